@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a mode needs ("play" or "test"), only those missing.
+set -euo pipefail
+mode=${1:-test}
+
+play_pkgs=(build-essential cmake pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libcurl4-openssl-dev libtinyxml-dev libfontconfig-dev
+  libcairo2-dev libpango1.0-dev libmp3lame-dev libvorbis-dev libogg-dev
+  fonts-liberation fonts-wqy-microhei fonts-comfortaa)
+test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  xvfb xauth)
+
+case "$mode" in
+  play) pkgs=("${play_pkgs[@]}") ;;
+  test) pkgs=("${test_pkgs[@]}") ;;
+  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo=sudo
+fi
+echo "installing: ${missing[*]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
