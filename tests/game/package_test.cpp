@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Data/GailvDefaults.h"
+
 namespace {
 
 std::string packagePath(const std::string& name) { return std::string(MIREFIN_PACKAGE_DIR) + "/" + name; }
@@ -297,6 +299,130 @@ TEST(PackageData, ChestItemsCoverAllFourTypes) {
         EXPECT_FALSE(textAttr(e, "imgname").empty()) << "tag " << tag;
     }
     EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4}));
+}
+
+// The chest items of "BoxItem.xml": tag -> type.
+std::map<int, int> chestItemTypes() {
+    TiXmlDocument doc;
+    std::map<int, int> types;
+    for (TiXmlElement* e : sectionItems(doc, "BoxItem.xml", "BoxData", "Public")) types[intAttr(e, "tag")] = intAttr(e, "type");
+    return types;
+}
+
+// Reads "GLData.data" by its layout; every read past the end fails the test.
+class OddsFile {
+public:
+    explicit OddsFile(std::vector<uint8_t> b) : b_(std::move(b)) {}
+    int32_t i32(size_t at) {
+        if (at + 4 > b_.size()) {
+            ADD_FAILURE() << "read past the end at " << at;
+            return 0;
+        }
+        return int32_t(le32(b_, at));
+    }
+    float f32(size_t at) {
+        const int32_t bits = i32(at);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    size_t size() const { return b_.size(); }
+
+private:
+    std::vector<uint8_t> b_;
+};
+
+TEST(PackageData, OddsFileCarriesTheBuiltInTablesInTheirLayout) {
+    OddsFile f(readFile("GLData.data"));
+    ASSERT_GE(f.size(), size_t(gailv::kOffsetBoxOdds));
+    for (int r = 0; r < 6; ++r)
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(f.i32(size_t(gailv::kOffsetGailvTable + (r * 6 + k) * 4)), gailv::kGailvTable[r][k]);
+    for (int t = 0; t < 3; ++t)
+        for (int r = 0; r < 5; ++r) {
+            const size_t at = size_t(gailv::kOffsetBetData + (t * 5 + r) * 12);
+            EXPECT_FLOAT_EQ(f.f32(at), gailv::kBetData[t][r].beilv) << "factor table " << t << " row " << r;
+            EXPECT_EQ(f.i32(at + 4), gailv::kBetData[t][r].minMoney);
+            EXPECT_EQ(f.i32(at + 8), gailv::kBetData[t][r].maxMoney);
+        }
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(f.f32(size_t(gailv::kOffsetCoinJiaCheng + i * 4)), gailv::kCoinJiaCheng[i]);
+    for (int z = 0; z < 4; ++z) {
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(f.i32(size_t(gailv::kOffsetBeiquData + (z * 3 + k) * 4)), gailv::kBeiquData[z][k]);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(f.i32(size_t(gailv::kOffsetBeiquMoney + (z * 4 + k) * 4)), gailv::kBeiquMoney[z][k]);
+    }
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(f.i32(size_t(gailv::kOffsetNiqiuGold + k * 4)), gailv::kNiqiuGold[k]);
+        EXPECT_EQ(f.i32(size_t(gailv::kOffsetNiqiuGoldGailv + k * 4)), gailv::kNiqiuGoldGailv[k]);
+        EXPECT_EQ(f.i32(size_t(gailv::kOffsetSpareTable + k * 4)), gailv::kSpareTable[k]);
+    }
+    EXPECT_EQ(f.i32(size_t(gailv::kOffsetNvrenBoxBonus)), gailv::kNvrenBoxBonus);
+}
+
+TEST(PackageData, OddsFileAppearanceTablesMakeRareLoachesRarerTowardTheNoviceZone) {
+    OddsFile f(readFile("GLData.data"));
+    int rareAbove = 0;
+    for (int z = 3; z >= 0; --z) {
+        SCOPED_TRACE("zone " + std::to_string(z));
+        std::set<int> pictures;
+        int previous = 0, beforeRare = 0;
+        for (int i = 0; i < 35; ++i) {
+            const size_t at = size_t(gailv::kOffsetNiqiuTable + ((z * 35) + i) * 8);
+            const int picture = f.i32(at), threshold = f.i32(at + 4);
+            pictures.insert(picture);
+            EXPECT_GT(threshold, previous) << "picture " << picture << " can never come out";
+            previous = threshold;
+            if (picture == 30) beforeRare = threshold;
+        }
+        EXPECT_EQ(previous, 10000) << "thresholds are cumulative out of 10000";
+        EXPECT_EQ(pictures.size(), 35u);
+        EXPECT_EQ(*pictures.begin(), 1);
+        EXPECT_EQ(*pictures.rbegin(), 35);
+        const int rare = 10000 - beforeRare;  // pictures 31..35 stand last
+        EXPECT_GT(rare, 0);
+        if (z < 3) {
+            EXPECT_LT(rare, rareAbove) << "rare loaches should be rarer than in the zone above";
+        }
+        rareAbove = rare;
+    }
+}
+
+TEST(PackageData, OddsFileChestOddsNameKnownItemsAndGiveANewPlayerAGlove) {
+    const std::map<int, int> items = chestItemTypes();
+    OddsFile f(readFile("GLData.data"));
+    size_t at = gailv::kOffsetBoxOdds;
+    for (int z = 0; z < 4; ++z) {
+        SCOPED_TRACE("zone " + std::to_string(z));
+        const int n = f.i32(at);
+        at += 4;
+        ASSERT_GE(n, 3);
+        ASSERT_LE(n, 100);
+        int sum = 0, thirdCumulative = 0;
+        std::vector<std::pair<int, int>> entries;  // (tag, cumulative)
+        for (int k = 0; k < n; ++k, at += 8) {
+            const int tag = f.i32(at), odds = f.i32(at + 4);
+            EXPECT_TRUE(items.count(tag)) << "entry " << k + 1 << " names the unknown item " << tag;
+            EXPECT_GE(odds, 0);
+            sum += odds;
+            entries.push_back({tag, sum});
+            if (k == 2) thirdCumulative = sum;
+        }
+        EXPECT_LE(sum, 100000) << "the chest draws out of 100000";
+        // A new player's first chest rolls the cumulative odds of entries 1..3 and wins the first
+        // entry that reaches them; a glove there leads into the glove guide.
+        const auto won = std::find_if(entries.begin(), entries.end(), [&](auto e) { return e.second >= thirdCumulative; });
+        ASSERT_NE(won, entries.end());
+        EXPECT_EQ(items.count(won->first) ? items.at(won->first) : 0, 3) << "the new player's chest should give gloves";
+    }
+    for (int k = 0; k < 3; ++k, at += 4) EXPECT_EQ(f.i32(at), gailv::kNiqiuCD[k]);
+    std::set<int> kinds;
+    for (int k = 0; k < 6; ++k, at += 12) {
+        const int kind = f.i32(at), showMax = f.i32(at + 4), catchMax = f.i32(at + 8);
+        EXPECT_TRUE(kind >= 1 && kind <= 6) << "script entry " << k;
+        kinds.insert(kind);
+        EXPECT_GE(catchMax, 0);
+        EXPECT_LE(catchMax, showMax) << "script entry " << k << " catches more than it shows";
+    }
+    EXPECT_EQ(kinds.size(), 6u) << "the new-player script should cover every kind once";
+    EXPECT_EQ(at, f.size()) << "bytes after the new-player script";
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // Writes the package's data files: the level titles, the collection book, the treasure-box items,
 // the local odds file and the configuration defaults.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "App/ConfigDefaults.h"
+#include "Data/GailvDefaults.h"
 #include "tools/artgen/Generators.h"
 #include "tools/artgen/data/CollectionBook.h"
+#include "tools/artgen/data/GlData.h"
 #include "tools/artgen/data/LevelTitles.h"
 #include "tools/artgen/data/PackageTables.h"
 #include "tools/artgen/data/XmlText.h"
@@ -103,10 +108,98 @@ bool writeBoxItems(const std::string& outDir) {
     return writeText(outDir + "/BoxItem.xml", xml.str());
 }
 
+template <typename T, size_t N>
+void copyRow(std::array<T, N>& to, const T (&from)[N]) {
+    std::copy(std::begin(from), std::end(from), to.begin());
+}
+
+template <typename T, size_t N, size_t M>
+void copyRows(std::array<std::array<T, M>, N>& to, const T (&from)[N][M]) {
+    for (size_t i = 0; i < N; ++i) copyRow(to[i], from[i]);
+}
+
+// The game's built-in tables, with the package's appearance tables, box odds and new-player script.
+GlTables oddsTables() {
+    GlTables t;
+    copyRows(t.gailvTable, gailv::kGailvTable);
+    copyRows(t.putongRange, gailv::kPutongRange);
+    copyRows(t.teshuRange, gailv::kTeshuRange);
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t r = 0; r < 5; ++r) {
+            const gailv::BetRow& b = gailv::kBetData[i][r];
+            t.betData[i][r] = {b.beilv, b.minMoney, b.maxMoney};
+        }
+    copyRow(t.shoutaoGailv, gailv::kShoutaoGailv);
+    copyRow(t.paidaGailv, gailv::kPaidaGailv);
+    copyRow(t.coinBase, gailv::kCoinBase);
+    copyRow(t.coinJiaCheng, gailv::kCoinJiaCheng);
+    static_assert(gailv::kZoneCount == kZones && gailv::kNiqiuTableSize == kPictures);
+    for (size_t z = 0; z < kZones; ++z)
+        for (size_t i = 0; i < kPictures; ++i) {
+            const Appearance& a = appearanceTables()[z][i];
+            t.niqiuTable[z][i] = {a.picture, a.threshold};
+        }
+    copyRow(t.niqiuGold, gailv::kNiqiuGold);
+    copyRow(t.niqiuGoldGailv, gailv::kNiqiuGoldGailv);
+    copyRows(t.beiquData, gailv::kBeiquData);
+    copyRows(t.beiquMoney, gailv::kBeiquMoney);
+    copyRow(t.spareTable, gailv::kSpareTable);
+    t.nvrenBoxBonus = gailv::kNvrenBoxBonus;
+    for (size_t z = 0; z < kZones; ++z)
+        for (const BoxOdds& o : boxOdds()[z]) t.boxGailv[z].push_back({o.tag, o.odds});
+    copyRow(t.niqiuCD, gailv::kNiqiuCD);
+    static_assert(gailv::kNewPlayerConfigCount == 6);
+    for (size_t i = 0; i < 6; ++i) {
+        const NewPlayerStep& s = newPlayerScript()[i];
+        t.newPlayerConfig[i] = {s.kind, s.showMax, s.catchMax};
+    }
+    return t;
+}
+
+bool checkAppearance() {
+    int previousRare = -1;
+    for (int z = 0; z < kZones; ++z) {
+        const AppearanceTable& table = appearanceTables()[static_cast<size_t>(z)];
+        int previous = 0;
+        for (const Appearance& a : table) {
+            if (a.threshold <= previous) return fail("appearance table of zone " + str(z) + ": picture " + str(a.picture) + " can never come out");
+            previous = a.threshold;
+        }
+        if (previous != kThresholdTotal) return fail("appearance table of zone " + str(z) + " ends at " + str(previous));
+        const int rare = kThresholdTotal - table[kFirstRare - 2].threshold;
+        if (rare <= previousRare) return fail("rare loaches of zone " + str(z) + " are not rarer than in the zone above");
+        previousRare = rare;
+    }
+    return true;
+}
+
+bool writeOdds(const std::string& outDir) {
+    if (!checkAppearance()) return false;
+    static_assert(gailv::kOffsetBoxOdds == kGlFixedBytes);
+    const std::vector<uint8_t> bytes = encodeGlData(oddsTables());
+    if (bytes.empty()) return fail("GLData.data: the fixed part is not 2020 bytes");
+    std::string text(bytes.begin(), bytes.end());
+    return writeText(outDir + "/GLData.data", text);
+}
+
+bool writeConfig(const std::string& outDir) {
+    std::string text = "# Defaults of the game's settings; a config.ini in the writable directory overrides them.\n";
+    for (const ConfigDefaults::Entry& e : ConfigDefaults::kEntries) {
+        const std::string value(e.value);
+        // The reader trims each side of "=", and reads a line per entry.
+        if (value.empty() || value.find_first_of("\r\n") != std::string::npos || value.front() == ' ' ||
+            value.back() == ' ')
+            return fail("config.ini: the value of " + std::string(e.key) + " cannot be written as a line");
+        text += std::string(e.key) + "=" + value + "\n";
+    }
+    return writeText(outDir + "/config.ini", text);
+}
+
 }  // namespace
 
 bool generateData(const std::string& outDir) {
-    return writeLevelNames(outDir) && writeCollectionBook(outDir) && writeBoxItems(outDir);
+    return writeLevelNames(outDir) && writeCollectionBook(outDir) && writeBoxItems(outDir) && writeOdds(outDir) &&
+           writeConfig(outDir);
 }
 
 }  // namespace artgen
