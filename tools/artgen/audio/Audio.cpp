@@ -1,6 +1,7 @@
 // Writes every sound effect (WAV) and music track (MP3) of the package.
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "tools/artgen/Generators.h"
@@ -41,8 +42,12 @@ bool generateAudio(const std::string& outDir) {
         }
         if (!writeBytes(outDir + "/" + e.file, audio::encodeWav(c))) return false;
     }
-    for (const audio::Track& t : audio::tracks()) {
-        const audio::Canvas c = t.render();
+    // The tracks take most of the time: compose them side by side.
+    std::vector<std::future<audio::Canvas>> rendered;
+    for (const audio::Track& t : audio::tracks()) rendered.push_back(std::async(std::launch::async, t.render));
+    for (size_t i = 0; i < audio::tracks().size(); ++i) {
+        const audio::Track& t = audio::tracks()[i];
+        const audio::Canvas c = rendered[i].get();
         if (!audible(c, t.file)) return false;
         const bool lengthOk = t.loops ? (c.seconds() >= 20 && c.seconds() <= 40) : (c.seconds() <= 5);
         if (!lengthOk) {

@@ -170,16 +170,19 @@ Canvas renderLoop(const Style& st) {
     return c;
 }
 
+// Title screen: bells over a soft pad.
 Canvas titleTheme() {
-    return renderLoop({112, 72, 4, 31, bell(), marimba(), true, false, true, 0.12f});
+    return renderLoop({108, 72, 4, 31, bell(), marimba(), true, false, true, 0.12f});
 }
 
+// The machine: a bouncy marimba tune.
 Canvas machineTheme() {
-    return renderLoop({128, 74, 4, 47, marimba(), pluck(), false, true, false, 0.18f});
+    return renderLoop({120, 74, 4, 47, marimba(), pluck(), false, true, false, 0.18f});
 }
 
+// Zone selection and the whack-the-loach game: brisker, with a shaker.
 Canvas zoneTheme() {
-    return renderLoop({100, 67, 3, 59, pluck(), marimba(), true, false, true, 0.1f});
+    return renderLoop({132, 67, 4, 59, pluck(), marimba(), false, true, true, 0.1f});
 }
 
 // Caught: a quick rising fanfare ending on a bright major chord with a cymbal.
