@@ -35,7 +35,8 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     if (m_bUsedScheduler) {
-        m_pActionManager->removeAllActionsFromTarget(this);
+        // Stopping an action could call into the already destroyed parts of a subclass.
+        m_pActionManager->forgetTarget(this);
         m_pScheduler->unscheduleAllForTarget(this);
     }
     for (Node* child : m_children) {
