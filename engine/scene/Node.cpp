@@ -128,6 +128,12 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
 }
+Vec2 Node::convertToWindowSpace(const Vec2& nodePoint) const {
+    return Director::getInstance()->convertToUI(convertToWorldSpace(nodePoint));
+}
+Vec2 Node::convertFromWindowSpace(const Vec2& windowPixel) const {
+    return convertToNodeSpace(Director::getInstance()->convertToGL(windowPixel));
+}
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
 
