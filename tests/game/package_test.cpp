@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "App/ConfigDefaults.h"
 #include "Data/GailvDefaults.h"
+#include "engine/platform/Config.h"
 
 namespace {
 
@@ -423,6 +425,20 @@ TEST(PackageData, OddsFileChestOddsNameKnownItemsAndGiveANewPlayerAGlove) {
     }
     EXPECT_EQ(kinds.size(), 6u) << "the new-player script should cover every kind once";
     EXPECT_EQ(at, f.size()) << "bytes after the new-player script";
+}
+
+TEST(PackageData, ConfigFileGivesEverySettingItsDefaultToTheReader) {
+    const std::vector<uint8_t> bytes = readFile("config.ini");
+    ASSERT_FALSE(bytes.empty()) << "config.ini missing";
+    std::vector<std::string> errors;
+    const std::map<std::string, std::string> values = eng::Config::parse(std::string(bytes.begin(), bytes.end()), &errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    for (const ConfigDefaults::Entry& e : ConfigDefaults::kEntries) {
+        const auto it = values.find(std::string(e.key));
+        ASSERT_NE(it, values.end()) << e.key << " missing";
+        EXPECT_EQ(it->second, e.value) << e.key;
+    }
+    EXPECT_EQ(values.size(), std::size(ConfigDefaults::kEntries));
 }
 
 }  // namespace
