@@ -39,7 +39,7 @@ std::vector<ReferencedFrame> referencedFrames() {
         add({"ui_chenghao_L" + std::to_string(r.picture) + ".png", kTitleSheet, kTitleWidth, kTitleHeight, "title", r.name});
 
     for (const BookLine& line : bookLines()) {
-        for (int tag : line.tags) add({cardFrame(tag), kRewardSheet, kCardSize, kCardSize, "card", std::to_string(tag)});
+        for (int tag : line.tags) add({cardFrame(tag), kRewardSheet, kCardWidth, kCardHeight, "card", std::to_string(tag)});
         const std::string reward = rewardCaption(line.type, line.number);
         add({line.buttonNormal, kRewardSheet, kButtonWidth, kButtonHeight, "button", reward});
         add({line.buttonPressed, kRewardSheet, kButtonWidth, kButtonHeight, "button_down", reward});
@@ -49,7 +49,7 @@ std::vector<ReferencedFrame> referencedFrames() {
 
     for (const BoxItem& item : boxItems()) {
         if (item.type == BoxItemType::Loach)
-            add({item.frame, kRewardSheet, kCardSize, kCardSize, "card", std::to_string(item.index)});
+            add({item.frame, kRewardSheet, kCardWidth, kCardHeight, "card", std::to_string(item.index)});
         else
             add({item.frame, kRewardSheet, kItemSize, kItemSize, "item", itemCaption(item)});
     }

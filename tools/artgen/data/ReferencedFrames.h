@@ -11,9 +11,9 @@ inline constexpr const char* kTitleSheet = "Grab_Resource";
 inline constexpr const char* kRewardSheet = "Reward_Resource";
 
 // Sizes in points. Five cards and a claim button share one book row.
-inline constexpr double kCardSize = 44;
+inline constexpr double kCardWidth = 40, kCardHeight = 48;
 inline constexpr double kButtonWidth = 50, kButtonHeight = 38;
-inline constexpr double kTitleWidth = 120, kTitleHeight = 40;
+inline constexpr double kTitleWidth = 100, kTitleHeight = 32;
 inline constexpr double kItemSize = 60;
 
 }  // namespace artgen::data
