@@ -1,0 +1,239 @@
+// The game hub: every rule table with its defaults, the current zone, the owned hands and the shared services.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+class HttpClient;
+class HttpResponse;
+class Node;
+}  // namespace eng
+
+// Loach kind, 1 to 6; 0 means no kind.
+using NIQIUID = int32_t;
+
+// Hand kind. The underlying type is fixed so any stored 32-bit value is a valid SHOUTYPE.
+enum SHOUTYPE : int32_t {
+    SHOUTYPE_NORMAL = 0,
+    SHOUTYPE_LAOREN = 1,  // old man's hand
+    SHOUTYPE_NVREN = 2,   // woman's hand
+};
+
+// Zone.
+enum BEIQU : int32_t {
+    BEIQU_XINSHOU = 0,   // novice
+    BEIQU_ZHONGJI = 1,   // intermediate
+    BEIQU_GAOJI = 2,     // advanced
+    BEIQU_ZHUANJIA = 3,  // expert
+};
+
+// Which value of a zone getBeiquData returns.
+enum BEIQU_KEY : int32_t {
+    BEIQU_KEY_MINMONEY = 0,  // least gold to enter
+    BEIQU_KEY_MAXMONEY = 1,  // most gold to enter
+    BEIQU_KEY_COIN = 2,      // coin value: the gold one coin insertion costs
+};
+
+// One row of a factor table: the factor applies while minMoney <= gold <= maxMoney.
+struct BET_DATA {
+    float beilv;
+    int32_t minMoney;
+    int32_t maxMoney;
+};
+
+// A gold bracket (inclusive) that picks a row of gailvTable.
+struct PUTONG_RANGE {
+    int32_t minMoney;
+    int32_t maxMoney;
+};
+
+// A condition for the special odds row: minPlay <= play count <= maxPlay and gold >= minMoney.
+struct TESHU_RANGE {
+    int32_t minPlay;
+    int32_t maxPlay;
+    int32_t minMoney;
+};
+
+// One entry of a zone's appearance table: the picture and its threshold (1/10000 of the draw).
+struct NIQIU_DATA {
+    int32_t picture;
+    int32_t threshold;
+};
+
+// One entry of the new-player script.
+struct NEWPLAYERGAILVCONFIG_DATA {
+    int32_t niqiuId;
+    int32_t showMax;
+    int32_t catchMax;
+};
+
+// The new-player pick: kind -1 means no pick.
+struct NEWPLAYER_PICK {
+    int32_t kind;
+    bool catchable;
+};
+
+// One treasure-box item from "BoxItem.xml".
+struct BOX_DATA_XML {
+    int32_t tag;
+    int32_t index;   // collection tag of a collection item
+    int32_t type;    // 1 gold, 2 tickets, 3 gloves, 4 a loach for the collection book
+    int32_t number;  // how much gold, how many tickets or gloves
+    std::string imgname;
+};
+
+// One treasure-box odds entry, odds in 1/100000 of the chest's draw.
+struct BOX_DATA_GAILV {
+    int32_t tag;
+    int32_t gailv;
+};
+
+// Persistent play statistics; the first 336 bytes of the "Tongji" file.
+struct TONGJI_DATA {
+    char deviceId[256];
+    int32_t freeGold;
+    int32_t roundsWon;
+    int32_t roundsLost;
+    int32_t catchByCoin[4];  // coin values 1, 5, 10, 100
+    int32_t catchByKind[6];
+    int32_t reserved[7];
+};
+static_assert(sizeof(TONGJI_DATA) == 336, "TONGJI_DATA is a file layout");
+
+// Statistics counters kept for the running process only.
+struct TONGJI_SESSION_COUNT {
+    int32_t giftClaims;
+    int32_t roundsStarted;
+    int32_t whackGames;
+    int32_t rewardClaims;
+};
+
+// Further persistent statistics counters; the last 24 bytes of the "Tongji" file.
+struct TONGJI_SAVED_COUNT {
+    int32_t reservedA;
+    int32_t giftGold;
+    int32_t timerGold;
+    int32_t reservedB;
+    int32_t winGold;
+    int32_t rewardGold;
+};
+static_assert(sizeof(TONGJI_SAVED_COUNT) == 24, "TONGJI_SAVED_COUNT is a file layout");
+
+// The statistics record of one round.
+struct TONGJI_PART2_DATA {
+    int32_t moneyBefore;
+    int32_t stake;
+    int32_t coins;
+    int32_t caught;
+    int32_t wonGold;
+    int32_t coinValue;
+    int32_t caughtGold[5];
+    int32_t missedGold[5];
+    int32_t roundNo;
+};
+
+class PublicTool : public eng::Ref {
+public:
+    // The hub, constructed on the first call (main thread). Never destroyed.
+    static PublicTool* sharedPublicTool();
+
+    // Launch: copies the XML tables and loads the record stores; called once by the launch sequence.
+    void GameDataInit();
+
+    // ---- random numbers ----
+    // Uniform 0 to n - 1 from the game's random source; 0 for n <= 0.
+    int random(int n);
+    // random(100): 0 to 99.
+    int RandomPercentage();
+    // Seeds the C library's 48-bit generator with the millisecond clock; the game's draws do not use it.
+    static void InitRandomSeed();
+    // The game's random source: uniform unsigned 32-bit values. Tests replace it for repeatable draws;
+    // an empty function restores the self-seeding system source.
+    static void setRandomSource(std::function<uint32_t()> source);
+    // Makes the default source repeatable from the seed (a scripted run with --seed).
+    static void seedRandom(uint32_t seed);
+
+    // ---- sprite sheets ----
+    // Adds name + ".plist" with the texture name + ".png" to the sprite-frame cache.
+    void LoadResource(const char* name);
+    void LoadResourceToBatchNode(const char* name);
+    // Asks the frame cache to drop a frame named "<name>.plist"; the sheet's frames stay cached.
+    void RemoveResource(const char* name);
+
+    // ---- hands ----
+    // "normal", "laoren" or "nvren"; "normal" for any other value.
+    static const char* getHandString(SHOUTYPE kind);
+    // Adds the kind under position = the current number of entries, unless already owned.
+    void setHandValue(SHOUTYPE kind);
+
+    // ---- gold and player ----
+    // Adds to the player's gold and saves the profile, as one locked update (any thread).
+    void AddUserMoney(int amount);
+    // n = -1 adds one to the luck record's count of loaches that got away, otherwise sets it; saves.
+    void setFailedNiqiuNum(int n);
+    // The player identifier: MD5 of the salt setting followed by the host's device id, 32 lowercase hex
+    // digits. Valid until the next call.
+    const char* getUserId();
+    // Writes the 32 hex digits of the MD5 of the text into out (no terminator; out holds at least 33 zeroed bytes).
+    static void checkMD5(const char* text, char* out);
+
+    // ---- other services ----
+    static std::string intToString(int value);
+    // The cool-down, in rounds, of kind 4, 5 or 6; 0 for any other kind.
+    int GetCDByType(int kind) const;
+
+    // ---- storage scramble of the record files ----
+    static void ShiftData(char* data, int length, bool restore);
+    static unsigned long shifter(unsigned long word, bool restore);
+
+    // ---- odds model ----
+
+    // ---- odds configuration ----
+
+    // ---- treasure-box table ----
+
+    // ---- statistics ----
+    // Serialises every write of the statistics (the free-gold timer adds to them off the main thread).
+    static std::mutex Tongjimutex;
+
+    // ---- fields, in declaration order ----
+    std::map<int32_t, SHOUTYPE> handTable;  // position 0, 1, 2 -> hand, in the order added
+    TONGJI_DATA tongjiData;
+    TONGJI_SESSION_COUNT sessionCount;
+    TONGJI_SAVED_COUNT savedCount;
+    TONGJI_PART2_DATA part2Child;
+    std::vector<TONGJI_PART2_DATA> part2List;
+    int32_t nowBeiqu;       // BEIQU: the current zone
+    int32_t nvrenBoxBonus;  // percentage points added to the box chance with the woman's hand
+    BET_DATA betData[3][5];  // factor tables for coin values 5, 10 and 100
+    int32_t gailvTable[6][6];  // base catch odds (1/10000): row x kind 1..6
+    PUTONG_RANGE putongRange[6];
+    TESHU_RANGE teshuRange[22];
+    int32_t beiquData[4][3];  // per zone: least gold, most gold, coin value
+    int32_t beiquMoney[4][4];  // per zone: the whack-the-loach values
+    int32_t shoutaoGailv[6];  // extra odds with a glove, kinds 1..6
+    int32_t spareTable[6];    // carried, never consulted
+    int32_t paidaGailv[3];    // extra odds for 15-19, 20-24, 25+ pats
+    int32_t coinBase[5];
+    float coinJiaCheng[5];
+    NIQIU_DATA niqiuTable[4][35];  // appearance table per zone
+    int32_t niqiuGold[6];
+    int32_t niqiuGoldGailv[6];
+    std::map<int32_t, std::map<int32_t, BOX_DATA_GAILV>> boxGailv;  // zone -> key 1..n -> odds
+    int32_t niqiuCD[3];  // cool-downs of kinds 6, 5 and 4
+    std::map<int32_t, BOX_DATA_XML> boxData;  // tag -> item
+    NEWPLAYERGAILVCONFIG_DATA newPlayerConfig[6];
+
+private:
+    PublicTool();
+    void WriteDefaultTables();
+
+    std::string m_userId;
+};

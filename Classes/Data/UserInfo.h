@@ -1,0 +1,97 @@
+// The player profile store: the record and level table of the player, kept in "data1" with its check block.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <mutex>
+
+#include "Data/UserData.h"
+#include "Data/UserLevData.h"
+
+// Setters change memory only; Save rewrites the whole file, atomically (the old file or the new one,
+// never a torn one). Threads: the main thread uses everything; other threads (the free-gold timer, the
+// host's gold credit) change gold only through AddMoneyAndSave.
+class UserInfo {
+public:
+    static constexpr size_t kFileSize = 4308;    // record block + check block
+    static constexpr size_t kCheckSize = 4096;
+    static constexpr size_t kOldFileSize = 464;  // the previous release's AES-enciphered layout
+    static constexpr size_t kPathSize = 256;     // the path holds at most 255 bytes
+
+    // The process-wide store, created on first use and never destroyed.
+    static UserInfo* GetUserInfo();
+
+    // A store of its own with the defaults and the level table read from the writable directory; the game
+    // uses GetUserInfo, tests build fresh stores to stand for a fresh process.
+    UserInfo();
+
+    // Stores the profile path (process-wide). False, and the path left as it was, for a path over 255 bytes.
+    static bool SetFileNameFullPath(const char* path);
+    static const char* GetFileNameFullPath();
+
+    // Reads the file, converting a previous-release file first; returns the loaded flag.
+    bool Load();
+    // Writes the whole file under Usermutex; false when it could not be written (the old file stays).
+    bool Save();
+    // Converts a 464-byte previous-release file in place (called by Load, before other threads exist).
+    void TransferV26Data();
+    bool IsLoaded() const { return m_loaded; }
+    // The new-title flag, cleared by the call.
+    bool GetAndSetIsNewlvShow();
+
+    // Gold. SetMoney holds Usermutex while it writes.
+    int GetMoney() const { return m_data.GetMoney(); }
+    void SetMoney(int v);
+    // The one locked gold update: under Usermutex, gold = gold + amount (at most cap; a gold already at
+    // or above cap is left as it is), then the file is saved. Returns the new gold. Any thread.
+    int AddMoneyAndSave(int amount, int cap = INT_MAX);
+
+    int GetLv() const { return m_data.GetLv(); }
+    void SetLv(int v) { m_data.SetLv(v); }
+    int GetExp() const { return m_data.GetExp(); }
+    // Stores the experience, then runs the level-up step once.
+    void SetExp(int v);
+    int GetJiangjuan() const { return m_data.GetJiangjuan(); }
+    void SetJiangjuan(int v) { m_data.SetJiangjuan(v); }
+    int GetShoutao() const { return m_data.GetShoutao(); }
+    void SetShoutao(int v) { m_data.SetShoutao(v); }
+    int GetLowToTwentyCount() const { return m_data.GetLowToTwentyCount(); }
+    void SetLowToTwentyCount(int v) { m_data.SetLowToTwentyCount(v); }
+    int GetPlayCount() const { return m_data.GetPlayCount(); }
+    void SetPlayCount(int v) { m_data.SetPlayCount(v); }
+    int GetGotNiqiuCount() const { return m_data.GetGotNiqiuCount(); }
+    void SetGotNiqiuCount(int v) { m_data.SetGotNiqiuCount(v); }
+    int GetUseMoneyCount() const { return m_data.GetUseMoneyCount(); }
+    void SetUseMoneyCount(int v) { m_data.SetUseMoneyCount(v); }
+    int GetGotMoneyCount() const { return m_data.GetGotMoneyCount(); }
+    void SetGotMoneyCount(int v) { m_data.SetGotMoneyCount(v); }
+    int GetDadishuCount() const { return m_data.GetDadishuCount(); }
+    void SetDadishuCount(int v) { m_data.SetDadishuCount(v); }
+    long GetMoneyTime() const { return m_data.GetMoneyTime(); }
+    void SetMoneyTime(long v) { m_data.SetMoneyTime(v); }
+    const char* GetName() const { return m_data.GetName(); }
+    void SetName(const char* text) { m_data.SetName(text); }
+    const char* GetNameLev() const { return m_data.GetNameLev(); }
+    void SetNameLev(const char* text) { m_data.SetNameLev(text); }
+
+    // Level operations: the level-up step (plays "Zhuabu-win.wav" on a rise and sets the new-title flag
+    // when the title picture changes), the current title picture number (0 when none) and the
+    // experience-bar fraction.
+    void LvUp();
+    int GetLevNameImgIndex() const;
+    float GetLevExpFromIndex() const;
+
+    const UserData& GetUserData() const { return m_data; }
+    const UserLevData& GetLevData() const { return m_levData; }
+
+    // Guards the record's gold and the file.
+    static std::mutex Usermutex;
+
+private:
+    bool WriteFileLocked();  // caller holds Usermutex
+
+    UserData m_data;
+    UserLevData m_levData;
+    bool m_loaded = false;
+    bool m_newLvShow = false;
+};
