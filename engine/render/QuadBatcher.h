@@ -1,5 +1,6 @@
 // Collects quads in window pixels and merges neighbours that share texture, blend and sampling.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "engine/render/Renderer.h"

@@ -33,11 +33,14 @@ protected:
 
 private:
     SDL_Texture* deviceTexture(Texture2D* texture);
+    bool copyTurnedQuad(SDL_Texture* tex, Texture2D* texture, const Vertex* v);
+    void drawRun(SDL_Texture* tex, const QuadBatch& batch, int firstQuad, int quads);
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_target;
     std::unordered_set<Texture2D*> m_textures;
     bool m_clipEmpty = false;
+    bool m_software = false;
 };
 
 }  // namespace eng
