@@ -17,8 +17,7 @@ namespace {
 AudioEngine* g_installed = nullptr;
 AudioEngine* g_default = nullptr;  // kept for the life of the process; the device closes at exit
 
-AudioEngine* createDefault() {
-    const char* backend = std::getenv("MIREFIN_BACKEND");
+AudioEngine* createFor(const char* backend) {
     if (backend && std::strcmp(backend, "headless") == 0) return new NullAudioEngine();
     std::string error;
     if (auto engine = createMixerAudioEngine(&error)) return engine.release();
@@ -30,8 +29,13 @@ AudioEngine* createDefault() {
 
 AudioEngine* AudioEngine::getInstance() {
     if (g_installed) return g_installed;
-    if (!g_default) g_default = createDefault();
+    if (!g_default) g_default = createFor(std::getenv("MIREFIN_BACKEND"));
     return g_default;
+}
+
+void AudioEngine::selectBackend(const char* backendName) {
+    delete g_default;
+    g_default = createFor(backendName);
 }
 
 void AudioEngine::setInstance(AudioEngine* engine) { g_installed = engine; }

@@ -9,9 +9,12 @@ class AudioEngine {
 public:
     virtual ~AudioEngine() = default;
 
-    // The engine in use. Chosen on first use: the null engine when MIREFIN_BACKEND is "headless"
-    // or no audio device opens, else the SDL_mixer engine.
+    // The engine in use. Chosen on first use by the backend name (selectBackend, else the
+    // environment variable MIREFIN_BACKEND): the null engine for "headless" or when no audio
+    // device opens, else the SDL_mixer engine.
     static AudioEngine* getInstance();
+    // Chooses the default engine for that backend name now, replacing one chosen before.
+    static void selectBackend(const char* backendName);
     // Installs an engine (not owned; it must outlive its use); nullptr returns to the default choice.
     static void setInstance(AudioEngine* engine);
     // Destroys the default engine (closing its device); the next getInstance chooses again.

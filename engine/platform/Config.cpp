@@ -84,6 +84,11 @@ void Config::setDefaults(const std::map<std::string, std::string>& defaults) {
     defaults_ = defaults;
 }
 
+void Config::setDefault(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    defaults_[key] = value;
+}
+
 void Config::setOverride(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
     overrides_[key] = value;

@@ -23,6 +23,7 @@ public:
 
     // The application's built-in defaults (the lowest layer); replaces earlier defaults.
     void setDefaults(const std::map<std::string, std::string>& defaults);
+    void setDefault(const std::string& key, const std::string& value);
     // A value from the command line (the highest layer).
     void setOverride(const std::string& key, const std::string& value);
     void clearOverrides();

@@ -10,6 +10,7 @@
 
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/backend/sdl/AudioMixerEngine.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/support/platform_TempDir.h"
 
@@ -136,6 +137,22 @@ TEST(AudioSelection, HeadlessChoosesTheNullEngineAndAnInstalledOneWins) {
     EXPECT_EQ(AudioEngine::getInstance(), &mine);
     AudioEngine::setInstance(nullptr);
     EXPECT_NE(AudioEngine::getInstance(), &mine);
+}
+
+TEST(AudioSelection, DesktopUsesTheMixerAndFallsBackToNullWithoutADevice) {
+    AudioEngine::selectBackend("sdl");
+    EXPECT_EQ(NullAudioEngine::current(), nullptr);  // the dummy driver opens
+
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        eng::LogCapture log;
+        AudioEngine::selectBackend("sdl");
+        EXPECT_NE(NullAudioEngine::current(), nullptr);
+        EXPECT_TRUE(log.contains("no audio device"));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioEngine::selectBackend("headless");
+    EXPECT_NE(NullAudioEngine::current(), nullptr);
 }
 
 class MixerAudio : public testing::Test {

@@ -53,8 +53,9 @@ TEST(ConfigParse, LinesCommentsAndErrors) {
 }
 
 TEST_F(ConfigTest, LayersOverrideInOrder) {
-    config->setDefaults({{"odds_server", "http://built-in"}, {"stats_server", "http://built-in"},
+    config->setDefaults({{"odds_server", "http://old"}, {"stats_server", "http://built-in"},
                          {"time_server", "http://built-in"}, {"share_link", "http://built-in"}});
+    config->setDefault("odds_server", "http://built-in");
     pkg.write("config.ini", "stats_server=http://package\ntime_server=http://package\nshare_link=http://package\n");
     data.write("config.ini", "time_server=http://writable\nshare_link=http://writable\n");
     config->setOverride("share_link", "http://flag");
