@@ -157,6 +157,8 @@ public:
     // The game's random source: uniform unsigned 32-bit values. Tests replace it for repeatable draws;
     // an empty function restores the self-seeding system source.
     static void setRandomSource(std::function<uint32_t()> source);
+    // Makes the default source repeatable from the seed (a scripted run with --seed).
+    static void seedRandom(uint32_t seed);
 
     // ---- sprite sheets ----
     // Adds name + ".plist" with the texture name + ".png" to the sprite-frame cache.

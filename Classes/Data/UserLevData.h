@@ -25,7 +25,7 @@ public:
     // The threshold rule: T[0] .. T[98], as a new array owned by the caller (delete[]).
     static int* GetLvExpArry();
 
-    // A copy of the entry of level 1 to 98; none for any other level, 99 included.
+    // A copy of the entry of level 1 to 98 (entry level - 1); none for any other level, 99 included.
     std::optional<USER_LEV_ENTRY> GetLevDataForIndex(int level) const;
 
     // The level-up step on the record: at most one level per call; true on a rise.
