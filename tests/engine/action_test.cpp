@@ -274,5 +274,25 @@ TEST_F(ActionTest, RemovingANodeWithCleanupStopsItsActionsAndWithoutKeepsThemPau
     node->release();
 }
 
+TEST_F(ActionTest, ANodeDestroyedWithRunningActionsDropsThemUntouched) {
+    bool gone = false;
+    struct Doomed : Node {
+        bool* gone;
+        ~Doomed() override { *gone = true; }
+    };
+    auto* d = new Doomed;
+    d->gone = &gone;
+    director()->getRunningScene()->addChild(d);
+    d->release();  // the scene holds the only reference
+    Action* blink = d->runAction(Sequence::create(Blink::create(1, 3), RemoveSelf::create(), nullptr));
+    blink->retain();
+    frames(5);
+    d->removeFromParentAndCleanup(false);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(blink->getTarget(), nullptr);
+    frames(60);
+    blink->release();
+}
+
 }  // namespace
 }  // namespace eng

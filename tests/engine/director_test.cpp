@@ -130,6 +130,14 @@ TEST_F(DirectorTest, ExactFitScalesXAndYIndependentlyForAWindowOfAnotherAspect) 
         EXPECT_NEAR(back.x, c.pixel.x, 1e-3);
         EXPECT_NEAR(back.y, c.pixel.y, 1e-3);
     }
+    Node* n = Node::create();
+    n->setPosition(80, 360);
+    Vec2 w = n->convertToWindowSpace({0, 0});
+    EXPECT_NEAR(w.x, 250, 1e-3);
+    EXPECT_NEAR(w.y, 125, 1e-3);
+    Vec2 local = n->convertFromWindowSpace({500, 250});
+    EXPECT_NEAR(local.x, 80, 1e-3);
+    EXPECT_NEAR(local.y, -120, 1e-3);
 }
 
 class CountingRenderer : public Renderer {
