@@ -60,6 +60,8 @@ public:
     void SetNewPlayerRand(int kind, bool first, bool second, bool third);
     NEWPLAYER_RAND_DATA GetNewPlayerRandWithIndex(int kind) const;
     void ResetDisplay();
+    // Table entry i (0..5) as held, whatever its kind.
+    const NEWPLAYER_RAND_DATA& TableEntry(int i) const { return m_rec.table[i]; }
 
 private:
     NEWPLAYER_RAND_DATA* Find(int kind);
