@@ -9,7 +9,7 @@
 namespace {
 
 class LuckRecord : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         h8::ResetHub();
         path = h8::MakeTempDir() + "data4";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scene/UIShadeLayer.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"

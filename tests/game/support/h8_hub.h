@@ -15,6 +15,7 @@
 #include "Data/PayInfo.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -65,9 +66,17 @@ inline const std::string& WritableDir() {
     return dir;
 }
 
+// The hub, built on the test directory; its own odds request (to the closed port) is answered before
+// the first caller goes on, so that answer never lands in a test.
 inline PublicTool* Hub() {
-    WritableDir();
-    return PublicTool::sharedPublicTool();
+    static PublicTool* hub = [] {
+        WritableDir();
+        eng::LogCapture log;
+        PublicTool* h = PublicTool::sharedPublicTool();
+        PumpUntil([&] { return log.contains("GET-Gailvdata ------>oked"); }, 5);
+        return h;
+    }();
+    return hub;
 }
 
 // The built-in tables as a configuration answer, group by group, then an empty box group per zone,

@@ -25,6 +25,7 @@ public:
         };
         m_server.Get(R"(/.*)", handler);
         m_server.Post(R"(/.*)", handler);
+        m_server.set_keep_alive_max_count(1);  // one request a connection: stop() need not wait for idle ones
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) std::this_thread::yield();
