@@ -149,5 +149,25 @@ TEST(TextRasterizer, EmptyTextGivesAnEmptyBitmapOrAClearBox) {
     EXPECT_EQ(inkOf(b).count, 0);
 }
 
+TEST(TextRasterizer, ReportsWhereACaretAfterTheTextGoes) {
+    TextRequest r{"ab", "Arial", 16};
+    const TextBitmap plain = render(r);
+    EXPECT_NEAR(plain.endX, plain.width, 2);
+    EXPECT_EQ(plain.endY, 0);
+    EXPECT_GT(plain.lineHeight, 30);
+
+    r.text = "ab ";
+    EXPECT_GT(render(r).endX, plain.endX + 4) << "a trailing space moves the caret";
+    r.text = "ab\n";
+    const TextBitmap newline = render(r);
+    EXPECT_EQ(newline.endX, 0);
+    EXPECT_EQ(newline.endY, newline.lineHeight);
+
+    TextRequest empty{"", "Arial", 16, 100, 40, TextHAlignment::Center, TextVAlignment::Top};
+    const TextBitmap box = render(empty);
+    EXPECT_EQ(box.endX, 100) << "an empty centred box puts the caret in the middle";
+    EXPECT_GT(box.lineHeight, 0);
+}
+
 }  // namespace
 }  // namespace eng
