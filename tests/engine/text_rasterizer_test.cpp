@@ -1,6 +1,9 @@
 // Font resolution through fontconfig and text rasterisation with the installed fonts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "engine/text/FontResolver.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -32,6 +35,23 @@ TEST(FontResolver, AnExistingFontFileIsUsedAsItIs) {
     ASSERT_TRUE(arial.valid());
     FontFace byPath = FontResolver::instance().resolve(arial.file);
     EXPECT_EQ(byPath.file, arial.file);
+}
+
+TEST(FontResolver, FontFilesInAFontDirectoryAreFoundByName) {
+    namespace fs = std::filesystem;
+    const FontFace arial = FontResolver::instance().resolve("Arial");
+    const fs::path dir = fs::temp_directory_path() / ("h4-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(arial.file, dir / "Packaged.ttf", fs::copy_options::overwrite_existing);
+
+    EXPECT_NE(FontResolver::instance().resolve("Packaged.ttf").file, (dir / "Packaged.ttf").string());
+    EXPECT_TRUE(FontResolver::instance().addFontDirectory(dir.string() + "/"));
+    EXPECT_EQ(FontResolver::instance().resolve("Packaged.ttf").file, (dir / "Packaged.ttf").string());
+    EXPECT_FALSE(FontResolver::instance().addFontDirectory((dir / "missing").string()));
+    TextBitmap b;
+    EXPECT_TRUE(TextRasterizer::getInstance().rasterize({"Ok", "Packaged.ttf", 12}, b));
+    EXPECT_GT(b.width, 0);
+    fs::remove_all(dir);
 }
 
 TEST(FontResolver, FallbacksCoverChineseAndUnusualCharacters) {
