@@ -20,6 +20,11 @@ public:
     // Applies the state at progress t (0 start .. 1 end).
     virtual void update(float t);
 
+    // Forgets the target without touching it (it is being destroyed).
+    void forgetTarget() {
+        m_pTarget = nullptr;
+        m_pOriginalTarget = nullptr;
+    }
     Node* getTarget() const { return m_pTarget; }
     // The node the action was started on (kept after stop for callers that ask).
     Node* getOriginalTarget() const { return m_pOriginalTarget; }

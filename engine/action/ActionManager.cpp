@@ -72,6 +72,21 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     compact();
 }
 
+void ActionManager::forgetTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (Action*& a : e->actions) {
+        if (!a) continue;
+        a->forgetTarget();
+        a->release();
+        a = nullptr;
+    }
+    e->dead = true;
+    m_index.erase(target);
+    m_bDirty = true;
+    compact();
+}
+
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (const auto& e : m_elements)
@@ -139,7 +154,9 @@ void ActionManager::update(float dt) {
         // An action may release the last reference to its node (remove-self, call-backs).
         Node* target = e->target;
         target->retain();
-        for (std::size_t j = 0; j < e->actions.size() && !e->dead && !e->paused; ++j) {
+        // Actions started during the walk get their first step in the next frame.
+        std::size_t n = e->actions.size();
+        for (std::size_t j = 0; j < n && !e->dead && !e->paused; ++j) {
             Action* a = e->actions[j];
             if (!a) continue;
             a->retain();

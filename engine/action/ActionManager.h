@@ -21,6 +21,9 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
+    // Drops the target's actions without stopping them (the node is being destroyed, so
+    // no action may touch it any more).
+    void forgetTarget(Node* target);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;

@@ -198,6 +198,7 @@ void RepeatForever::step(float dt) {
     // A frame longer than a run may finish several runs; a run without duration runs once a frame.
     for (int guard = 0; guard < 1000 && m_pTarget && m_pInner->isDone(); ++guard) {
         double over = std::max(0.0, m_pInner->getElapsed() - m_pInner->getDuration());
+        m_pInner->stop();  // each run ends properly (restores, releases) before the next
         m_pInner->startWithTarget(m_pTarget);
         if (m_pInner->getDuration() <= 0) break;
         m_pInner->step(static_cast<float>(over));

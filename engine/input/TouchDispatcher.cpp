@@ -143,6 +143,12 @@ void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) 
             if (swallow) break;
         }
     }
+    if (phase == Phase::Ended || phase == Phase::Cancelled) {
+        // A finished touch is no one's any more, even a handler's that missed its end
+        // (its priority changed meanwhile): a later touch may reuse the object's address.
+        for (const auto& h : handlers)
+            for (Touch* touch : touches) h->claimed.erase(touch);
+    }
     --m_nDispatching;
     applyPending();
 }

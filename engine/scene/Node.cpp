@@ -35,7 +35,8 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     if (m_bUsedScheduler) {
-        m_pActionManager->removeAllActionsFromTarget(this);
+        // Stopping an action could call into the already destroyed parts of a subclass.
+        m_pActionManager->forgetTarget(this);
         m_pScheduler->unscheduleAllForTarget(this);
     }
     for (Node* child : m_children) {
@@ -126,6 +127,12 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 }
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
+}
+Vec2 Node::convertToWindowSpace(const Vec2& nodePoint) const {
+    return Director::getInstance()->convertToUI(convertToWorldSpace(nodePoint));
+}
+Vec2 Node::convertFromWindowSpace(const Vec2& windowPixel) const {
+    return convertToNodeSpace(Director::getInstance()->convertToGL(windowPixel));
 }
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }

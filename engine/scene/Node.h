@@ -121,6 +121,9 @@ public:
     // The same, relative to the anchor point.
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // Node point to window pixels (origin top-left) and back, through the design resolution.
+    Vec2 convertToWindowSpace(const Vec2& nodePoint) const;
+    Vec2 convertFromWindowSpace(const Vec2& windowPixel) const;
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // The content box in the parent's space (axis-aligned bounds when rotated).

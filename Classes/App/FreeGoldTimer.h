@@ -1,0 +1,52 @@
+// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a background thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+// The thread is a loop around Pass, once a second; tests call Pass directly with their own times.
+// Gold changes go through the profile's locked update, so none of the main thread's are lost.
+class FreeGoldTimer {
+public:
+    static constexpr int kCap = 20;      // gold up to which the timer gives
+    static constexpr int kBonus = 6;     // gold per period
+    static constexpr int kPeriod = 60;   // seconds
+
+    // The process-wide timer; its last tick is the time the program was loaded.
+    static FreeGoldTimer& instance();
+
+    // A timer whose previous pass was at lastTick (seconds since the epoch).
+    explicit FreeGoldTimer(int64_t lastTick);
+    ~FreeGoldTimer();
+
+    // One pass at now (whole seconds since the epoch): tops the gold up and saves the profile and the
+    // statistics when it gives. A clock that went back counts as no time passed.
+    void Pass(int64_t now);
+
+    // Seconds until the next 6 gold; stands still while the gold is 20 or more.
+    int GetCountdown() const { return m_countdown.load(); }
+    bool IsCounting() const { return m_counting.load(); }
+
+    // Starts the thread (once) with the given body, called with this timer (Run when none); Stop wakes
+    // it and waits for it to end. Both from the main thread.
+    void Start(void* (*body)(void*) = nullptr);
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+
+    // The thread's loop: a pass at the clock's time, then a second's sleep, until stopped.
+    void Run();
+
+private:
+
+    std::atomic<int64_t> m_lastTick;
+    std::atomic<bool> m_counting{false};
+    std::atomic<int32_t> m_countdown{0};
+
+    std::thread m_thread;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+};

@@ -1,0 +1,63 @@
+// The level table: the experience threshold, title picture and title text of levels 1 to 99.
+#include "Data/UserLevData.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Common/XMLReadAndWrite.h"
+#include "Data/UserData.h"
+#include "engine/platform/FileUtils.h"
+
+UserLevData::UserLevData() : UserLevData(eng::FileUtils::getInstance()->getWritablePath() + "LevName.xml") {}
+
+UserLevData::UserLevData(const std::string& xmlPath) { LoadXml(xmlPath); }
+
+int* UserLevData::GetLvExpArry() {
+    int* t = new int[kLevels];
+    t[0] = 0;
+    int step = 50;
+    for (int i = 1; i < kLevels; ++i) {
+        if (i <= 5) step += 10;
+        else if (i <= 10) step += 20;
+        else if (i <= 19) step += 50;
+        else if (i <= 79) step += 100;
+        else if (i <= 90) step += 300;
+        else step += 1000;
+        t[i] = t[i - 1] + step;
+    }
+    return t;
+}
+
+void UserLevData::LoadXml(const std::string& path) {
+    XMLReadAndWrite xml(path);
+    TiXmlElement* pub = XMLReadAndWrite::ElementForKey(xml.FirstChildElement("LvData"), "Public");
+    if (pub == nullptr) return;
+    int* thresholds = GetLvExpArry();
+    for (TiXmlElement* e = pub->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+        const char* lv = e->Attribute("lv");
+        int level = lv ? std::atoi(lv) : 0;
+        if (level < 1 || level > kLevels) continue;
+        USER_LEV_ENTRY& entry = m_entries[level - 1];
+        const char* namelv = e->Attribute("namelv");
+        entry.namelv = namelv ? std::atoi(namelv) : 0;
+        entry.exp = thresholds[level - 1];
+        std::memset(entry.name, 0, sizeof entry.name);
+        if (const char* text = e->GetText()) std::strncpy(entry.name, text, sizeof entry.name - 1);
+    }
+    delete[] thresholds;
+}
+
+std::optional<USER_LEV_ENTRY> UserLevData::GetLevDataForIndex(int level) const {
+    if (level < 1 || level >= kLevels) return std::nullopt;
+    return m_entries[level - 1];
+}
+
+bool UserLevData::LvUP(UserData& user) const {
+    int level = user.GetLv();
+    if (level >= kLevels || level < 1) return false;
+    const USER_LEV_ENTRY& own = m_entries[level - 1];
+    if (user.GetExp() < own.exp) return false;
+    user.SetLv(level + 1);
+    user.SetNameLev(own.name);
+    return true;
+}

@@ -1,0 +1,167 @@
+// The package and writable directories, whole-file reads and atomic replacement of files.
+#include "engine/platform/FileUtils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace eng {
+
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return "./";
+    return path.substr(0, slash + 1);
+}
+
+std::string binaryDirectory() {
+    std::string buf(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return "./";
+    buf.resize(static_cast<std::size_t>(n));
+    return directoryOf(buf);
+}
+
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+bool writeAll(int fd, const unsigned char* p, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils();  // never destroyed: threads may use it at exit
+    return instance;
+}
+
+std::string FileUtils::getPackagePath() {
+    std::lock_guard lock(mutex_);
+    if (packagePath_.empty()) {
+        const char* env = std::getenv("MIREFIN_PACKAGE_DIR");
+        packagePath_ = (env && *env) ? withSlash(env) : binaryDirectory() + "package/";
+    }
+    return packagePath_;
+}
+
+void FileUtils::setPackagePath(const std::string& dir) {
+    // An empty dir returns to the default, found again on the next query.
+    std::lock_guard lock(mutex_);
+    packagePath_ = withSlash(dir);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return name;
+    return getPackagePath() + name;
+}
+
+std::string FileUtils::getWritablePath() {
+    std::lock_guard lock(mutex_);
+    if (writablePath_.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        // A relative XDG_DATA_HOME is invalid by its own rules and is ignored.
+        std::string base = (xdg && xdg[0] == '/') ? withSlash(xdg) : withSlash(homeDirectory()) + ".local/share/";
+        writablePath_ = base + "mirefin/";
+    }
+    if (!writableReady_) writableReady_ = createDirectories(writablePath_);
+    return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    // An empty dir returns to the default, found again on the next query.
+    std::lock_guard lock(mutex_);
+    writablePath_ = withSlash(dir);
+    writableReady_ = false;
+}
+
+std::string FileUtils::resolve(const std::string& path) {
+    return fullPathForFilename(path);
+}
+
+std::vector<unsigned char> FileUtils::getFileData(const std::string& path) {
+    std::vector<unsigned char> data;
+    if (path.empty()) return data;
+    std::FILE* f = std::fopen(resolve(path).c_str(), "rb");
+    if (!f) return data;
+    unsigned char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    if (std::ferror(f)) data.clear();
+    std::fclose(f);
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path) {
+    auto data = getFileData(path);
+    return std::string(data.begin(), data.end());
+}
+
+bool FileUtils::isFileExist(const std::string& path) {
+    if (path.empty()) return false;
+    std::FILE* f = std::fopen(resolve(path).c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    if (path.empty() || path.back() == '/' || (size > 0 && !data)) return false;
+    std::string tmp = path + ".tmp.XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, 0644) == 0 && writeAll(fd, static_cast<const unsigned char*>(data), size) &&
+              fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here does not undo the save.
+    int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool FileUtils::createDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string partial;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        partial = dir.substr(0, pos);
+        if (partial.empty() || partial == "/") continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace eng

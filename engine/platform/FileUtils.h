@@ -1,0 +1,55 @@
+// File access: the package directory (shipped files), the writable directory, whole-file reads and atomic saves.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Process-wide; every member is safe to call from any thread. Directory paths always end with '/'.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // The package directory: set explicitly (or by --package-dir), else $MIREFIN_PACKAGE_DIR,
+    // else the "package" folder beside the running binary. Setting "" returns to the default.
+    std::string getPackagePath();
+    void setPackagePath(const std::string& dir);
+
+    // The package path followed by the name; an absolute name is returned unchanged.
+    std::string fullPathForFilename(const std::string& name);
+
+    // The writable directory: set explicitly (or by --data-dir), else $XDG_DATA_HOME/mirefin/,
+    // else ~/.local/share/mirefin/. Created (with its parents) when missing. Setting "" returns
+    // to the default.
+    std::string getWritablePath();
+    void setWritablePath(const std::string& dir);
+
+    // The whole file as bytes; empty when it cannot be read. A relative path is a package file name.
+    std::vector<unsigned char> getFileData(const std::string& path);
+    // The whole file as text; empty when it cannot be read. A relative path is a package file name.
+    std::string getStringFromFile(const std::string& path);
+    // True when the file can be opened for reading. A relative path is a package file name.
+    bool isFileExist(const std::string& path);
+
+    // Replaces the file at path with size bytes of data: a temporary file in the same directory,
+    // written, flushed, synced and renamed over the old one. False on any failure, with the old
+    // file left untouched.
+    static bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+    // Creates the directory and its missing parents; true when it exists afterwards.
+    static bool createDirectories(const std::string& dir);
+
+private:
+    FileUtils() = default;
+    std::string resolve(const std::string& path);
+
+    std::mutex mutex_;
+    std::string packagePath_;
+    std::string writablePath_;
+    bool writableReady_ = false;
+};
+
+}  // namespace eng

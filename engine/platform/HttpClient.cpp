@@ -1,0 +1,221 @@
+// libcurl transfers on one worker thread (a multi handle), answers posted to the main-thread queue.
+#include "engine/platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "engine/platform/MainThreadQueue.h"
+
+namespace eng {
+
+namespace {
+
+// Everything the worker needs, copied from the request on the main thread: the worker never
+// touches a Ref.
+struct Transfer {
+    HttpRequest* request = nullptr;  // retained; released on the main thread only
+    HttpRequest::Type type = HttpRequest::Type::GET;
+    std::string url;
+    std::string body;
+    std::vector<std::string> headers;
+    long connectTimeout = 0;
+    long readTimeout = 0;
+
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::vector<char> data;
+    std::vector<char> header;
+    long code = 0;
+    CURLcode result = CURLE_OK;
+};
+
+std::size_t appendTo(char* p, std::size_t size, std::size_t n, void* out) {
+    static_cast<std::vector<char>*>(out)->insert(static_cast<std::vector<char>*>(out)->end(), p, p + size * n);
+    return size * n;
+}
+
+void releaseRequest(HttpRequest* request) {
+    if (Ref* target = request->getTarget()) target->release();
+    request->release();
+}
+
+}  // namespace
+
+struct HttpClient::Worker {
+    explicit Worker(HttpClient* client) : client(client), alive(std::make_shared<bool>(true)) {
+        multi = curl_multi_init();
+        thread = std::thread([this] { run(); });
+    }
+
+    // Stops the thread at once; transfers in flight are dropped.
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+        for (auto& t : active) {
+            curl_multi_remove_handle(multi, t->easy);
+            cleanup(*t);
+            releaseRequest(t->request);
+        }
+        for (auto& t : pending) releaseRequest(t->request);
+        curl_multi_cleanup(multi);
+    }
+
+    void enqueue(std::unique_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(mutex);
+            pending.push_back(std::move(t));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void run() {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) return;
+                for (auto& t : pending) start(std::move(t));
+                pending.clear();
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                for (auto it = active.begin(); it != active.end(); ++it) {
+                    if ((*it)->easy != msg->easy_handle) continue;
+                    (*it)->result = msg->data.result;
+                    finish(std::move(*it));
+                    active.erase(it);
+                    break;
+                }
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void start(std::unique_ptr<Transfer> t) {
+        CURL* e = curl_easy_init();
+        t->easy = e;
+        curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendTo);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->data);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendTo);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t->header);
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "mirefin");
+        if (t->connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t->connectTimeout);
+        if (t->readTimeout > 0) {
+            // A read time-out: fail when less than a byte a second arrives for that long.
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t->readTimeout);
+        }
+        if (t->type == HttpRequest::Type::POST) {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+            // No "Expect: 100-continue" round trip before large bodies.
+            t->headerList = curl_slist_append(t->headerList, "Expect:");
+        }
+        for (const auto& h : t->headers) t->headerList = curl_slist_append(t->headerList, h.c_str());
+        if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+        curl_multi_add_handle(multi, e);
+        active.push_back(std::move(t));
+    }
+
+    static void cleanup(Transfer& t) {
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+        curl_slist_free_all(t.headerList);
+        t.headerList = nullptr;
+    }
+
+    void finish(std::unique_ptr<Transfer> t) {
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->code);
+        curl_multi_remove_handle(multi, t->easy);
+        cleanup(*t);
+        std::shared_ptr<Transfer> done(std::move(t));
+        MainThreadQueue::instance().post([client = client, alive = std::weak_ptr<bool>(alive), done] {
+            deliver(alive.expired() ? nullptr : client, *done);
+        });
+    }
+
+    // Main thread. client is null when the client has gone: then nothing is called.
+    static void deliver(HttpClient* client, Transfer& t) {
+        HttpRequest* request = t.request;
+        const auto& callback = request->getCallback();
+        if (client && callback) {
+            auto* response = new HttpResponse(request);
+            bool ok = t.result == CURLE_OK && t.code >= 200 && t.code < 300;
+            response->setSucceed(ok);
+            response->setResponseCode(static_cast<int>(t.code));
+            response->setResponseData(std::move(t.data));
+            response->setResponseHeader(std::move(t.header));
+            if (t.result != CURLE_OK)
+                response->setErrorBuffer(t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(t.result));
+            else if (!ok)
+                response->setErrorBuffer("HTTP status " + std::to_string(t.code));
+            callback(client, response);
+            response->release();
+        }
+        releaseRequest(request);
+    }
+
+    HttpClient* client;
+    std::shared_ptr<bool> alive;  // expires with the worker: late answers are then dropped
+    CURLM* multi = nullptr;
+    std::thread thread;
+    std::mutex mutex;
+    bool stopping = false;
+    std::vector<std::unique_ptr<Transfer>> pending;  // guarded by mutex
+    std::list<std::unique_ptr<Transfer>> active;     // worker thread only (until joined)
+};
+
+namespace {
+HttpClient* g_client = nullptr;
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+    if (!g_client) g_client = new HttpClient();
+    return g_client;
+}
+
+void HttpClient::destroyInstance() {
+    delete g_client;
+    g_client = nullptr;
+}
+
+HttpClient::HttpClient() {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) return;
+    if (!worker_) worker_ = std::make_unique<Worker>(this);
+    request->retain();
+    if (Ref* target = request->getTarget()) target->retain();
+    auto t = std::make_unique<Transfer>();
+    t->request = request;
+    t->type = request->getRequestType();
+    t->url = request->getUrl();
+    t->body = request->requestData();
+    t->headers = request->getHeaders();
+    t->connectTimeout = connectTimeout_;
+    t->readTimeout = readTimeout_;
+    worker_->enqueue(std::move(t));
+}
+
+}  // namespace eng

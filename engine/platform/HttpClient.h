@@ -1,0 +1,45 @@
+// The HTTP client over libcurl: requests run on a worker thread, answers come back on the main thread.
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpResponse.h"
+
+namespace eng {
+
+// send() and the settings are for the main thread. Every request is transferred on one worker
+// thread (any number at once); its answer is posted to MainThreadQueue, so the handler runs at
+// the start of a frame on the main thread.
+class HttpClient {
+public:
+    static HttpClient* getInstance();
+    // Cancels every transfer in flight and stops the worker without waiting for any server.
+    // Answers not yet delivered are dropped: their handlers never run, and their requests and
+    // targets are released (those already queued when the queue next runs). Main thread.
+    static void destroyInstance();
+
+    // Keeps the request and its target until the answer has been delivered.
+    void send(HttpRequest* request);
+
+    // Seconds allowed to set up the connection; 0 means the library's default.
+    void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
+    int getTimeoutForConnect() const { return connectTimeout_; }
+    // Seconds the transfer may go without receiving any data before it fails; 0 means no limit.
+    void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
+    int getTimeoutForRead() const { return readTimeout_; }
+
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+private:
+    HttpClient();
+    struct Worker;
+
+    int connectTimeout_ = 30;
+    int readTimeout_ = 60;
+    std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace eng

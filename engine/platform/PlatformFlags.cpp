@@ -1,0 +1,63 @@
+// The platform's command-line flags: where the package and the writable directory are, configuration overrides.
+#include "engine/platform/PlatformFlags.h"
+
+#include "engine/platform/Config.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+bool isHttpUrl(const std::string& v) {
+    return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+}
+
+void addUrlFlag(FlagParser& parser, const char* flag, const char* key, const char* help) {
+    parser.addValue(flag, "URL", help, [key](const std::string& value, std::string& error) {
+        if (!isHttpUrl(value)) {
+            error = "expected an http:// or https:// address, got \"" + value + "\"";
+            return false;
+        }
+        Config::getInstance()->setOverride(key, value);
+        return true;
+    });
+}
+
+bool nonEmptyDir(const std::string& value, std::string& error) {
+    if (!value.empty()) return true;
+    error = "empty directory";
+    return false;
+}
+
+}  // namespace
+
+void addPlatformFlags(FlagParser& parser) {
+    parser.addValue("--package-dir", "DIR", "the application package (default: \"package\" beside the binary)",
+                    [](const std::string& v, std::string& error) {
+                        if (!nonEmptyDir(v, error)) return false;
+                        FileUtils::getInstance()->setPackagePath(v);
+                        return true;
+                    });
+    parser.addValue("--data-dir", "DIR", "the writable directory (default: $XDG_DATA_HOME/mirefin/)",
+                    [](const std::string& v, std::string& error) {
+                        if (!nonEmptyDir(v, error)) return false;
+                        FileUtils::getInstance()->setWritablePath(v);
+                        return true;
+                    });
+    addUrlFlag(parser, "--odds-server", "odds_server", "base address of the odds server");
+    addUrlFlag(parser, "--stats-server", "stats_server", "base address of the statistics server");
+    addUrlFlag(parser, "--time-server", "time_server", "base address of the time server");
+    addUrlFlag(parser, "--share-link", "share_link", "the link put in shared texts");
+    parser.addValue("--config", "KEY=VALUE", "set any configuration value (overrides config.ini)",
+                    [](const std::string& v, std::string& error) {
+                        auto eq = v.find('=');
+                        if (eq == std::string::npos || eq == 0) {
+                            error = "expected KEY=VALUE";
+                            return false;
+                        }
+                        Config::getInstance()->setOverride(v.substr(0, eq), v.substr(eq + 1));
+                        return true;
+                    });
+}
+
+}  // namespace eng

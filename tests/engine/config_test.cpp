@@ -1,0 +1,143 @@
+// Configuration layers and the command-line flags that feed them.
+#include <gtest/gtest.h>
+
+#include "engine/platform/Config.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/FlagParser.h"
+#include "engine/platform/PlatformFlags.h"
+#include "engine/support/platform_TempDir.h"
+
+using eng::Config;
+using eng::FlagParser;
+using testsupport::TempDir;
+
+namespace {
+
+class ConfigTest : public testing::Test {
+protected:
+    void SetUp() override {
+        files->setPackagePath(pkg.path());
+        files->setWritablePath(data.path());
+        config->clearOverrides();
+        config->setDefaults({});
+        config->reload();
+    }
+    void TearDown() override {
+        files->setPackagePath("");
+        files->setWritablePath("");
+        config->clearOverrides();
+        config->setDefaults({});
+        config->reload();
+    }
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    Config* config = Config::getInstance();
+    TempDir pkg, data;
+};
+
+TEST(ConfigParse, LinesCommentsAndErrors) {
+    std::vector<std::string> errors;
+    auto v = Config::parse(
+        "# comment\n"
+        "; also a comment\n"
+        "[servers]\n"
+        "  odds_server =  http://127.0.0.1:8080/x?a=b  \r\n"
+        "empty=\n"
+        "no equals sign\n"
+        "= no key\n"
+        "id_salt=s=a=l=t\n"
+        "id_salt=second wins",
+        &errors);
+    EXPECT_EQ(v, (std::map<std::string, std::string>{
+                     {"odds_server", "http://127.0.0.1:8080/x?a=b"}, {"empty", ""}, {"id_salt", "second wins"}}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"line 6: expected key = value", "line 7: expected key = value"}));
+}
+
+TEST_F(ConfigTest, LayersOverrideInOrder) {
+    config->setDefaults({{"odds_server", "http://old"}, {"stats_server", "http://built-in"},
+                         {"time_server", "http://built-in"}, {"share_link", "http://built-in"}});
+    config->setDefault("odds_server", "http://built-in");
+    pkg.write("config.ini", "stats_server=http://package\ntime_server=http://package\nshare_link=http://package\n");
+    data.write("config.ini", "time_server=http://writable\nshare_link=http://writable\n");
+    config->setOverride("share_link", "http://flag");
+
+    EXPECT_EQ(config->getString("odds_server"), "http://built-in");
+    EXPECT_EQ(config->getString("stats_server"), "http://package");
+    EXPECT_EQ(config->getString("time_server"), "http://writable");
+    EXPECT_EQ(config->getString("share_link"), "http://flag");
+    EXPECT_EQ(config->getString("id_salt", "fallback"), "fallback");
+    EXPECT_FALSE(config->hasKey("id_salt"));
+
+    // Files are read once; reload() picks up a change.
+    data.write("config.ini", "odds_server=http://changed\n");
+    EXPECT_EQ(config->getString("odds_server"), "http://built-in");
+    config->reload();
+    EXPECT_EQ(config->getString("odds_server"), "http://changed");
+    EXPECT_EQ(config->getString("time_server"), "http://package");
+}
+
+TEST_F(ConfigTest, PlatformFlagsSetDirectoriesAndOverrides) {
+    FlagParser parser;
+    eng::addPlatformFlags(parser);
+    TempDir other;
+    ASSERT_TRUE(parser.parse({"--odds-server", "http://127.0.0.1:1/odds", "--stats-server=https://127.0.0.1:2",
+                              "--time-server", "http://127.0.0.1:3", "--config", "id_salt=pepper=1",
+                              "--data-dir", other.file("d"), "--package-dir", other.path(), "leftover"}))
+        << parser.error();
+    EXPECT_EQ(config->getString("odds_server"), "http://127.0.0.1:1/odds");
+    EXPECT_EQ(config->getString("stats_server"), "https://127.0.0.1:2");
+    EXPECT_EQ(config->getString("time_server"), "http://127.0.0.1:3");
+    EXPECT_EQ(config->getString("id_salt"), "pepper=1");
+    EXPECT_EQ(files->getWritablePath(), other.file("d/"));
+    EXPECT_EQ(files->getPackagePath(), other.path());
+    EXPECT_EQ(parser.positional(), std::vector<std::string>{"leftover"});
+}
+
+TEST_F(ConfigTest, BadFlagsAreRejectedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"--odds-server", "ftp://x"}, "bad value for --odds-server: expected an http:// or https:// address, got \"ftp://x\""},
+        {{"--time-server"}, "--time-server needs URL"},
+        {{"--config", "novalue"}, "bad value for --config: expected KEY=VALUE"},
+        {{"--config", "=v"}, "bad value for --config: expected KEY=VALUE"},
+        {{"--data-dir="}, "bad value for --data-dir: empty directory"},
+        {{"--no-such-flag"}, "unknown flag --no-such-flag"},
+    };
+    for (const auto& c : cases) {
+        FlagParser parser;
+        eng::addPlatformFlags(parser);
+        EXPECT_FALSE(parser.parse(c.args));
+        EXPECT_EQ(parser.error(), c.error);
+    }
+    EXPECT_FALSE(config->hasKey("odds_server"));
+}
+
+TEST(FlagParserTest, SwitchesValuesAndHelp) {
+    FlagParser parser;
+    int verbose = 0;
+    std::string seed;
+    parser.addSwitch("--verbose", "say more", [&] { ++verbose; });
+    parser.addValue("--seed", "N", "random seed", [&](const std::string& v, std::string&) {
+        seed = v;
+        return true;
+    });
+    ASSERT_TRUE(parser.parse({"--verbose", "--seed", "42", "file", "--verbose"}));
+    EXPECT_EQ(verbose, 2);
+    EXPECT_EQ(seed, "42");
+    EXPECT_EQ(parser.positional(), std::vector<std::string>{"file"});
+    EXPECT_FALSE(parser.parse({"--verbose=1"}));
+    EXPECT_EQ(parser.error(), "--verbose takes no value");
+
+    EXPECT_EQ(parser.helpText(),
+              "  --verbose  say more\n"
+              "  --seed N   random seed\n");
+    eng::addPlatformFlags(parser);
+    const std::string help = parser.helpText();
+    for (const char* flag : {"--package-dir DIR", "--data-dir DIR", "--odds-server URL", "--stats-server URL",
+                             "--time-server URL", "--share-link URL", "--config KEY=VALUE"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace

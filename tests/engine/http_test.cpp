@@ -1,0 +1,283 @@
+// The HTTP client against a real server on the loopback address: answers, failures, bodies, threads, shutdown.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/MainThreadQueue.h"
+
+using eng::HttpClient;
+using eng::HttpRequest;
+using eng::HttpResponse;
+using eng::MainThreadQueue;
+
+namespace {
+
+struct Answer {
+    std::string tag;
+    bool ok = false;
+    int code = -1;
+    std::string body;
+    std::string error;
+    std::thread::id thread;
+};
+
+// The receiver of answers, kept alive by the client while a request is out.
+class Receiver : public eng::Ref {
+public:
+    void onAnswer(HttpClient*, HttpResponse* r) {
+        Answer a;
+        a.tag = r->getHttpRequest()->getTag();
+        a.ok = r->isSucceed();
+        a.code = r->getResponseCode();
+        a.body.assign(r->getResponseData()->begin(), r->getResponseData()->end());
+        a.error = r->getErrorBuffer();
+        a.thread = std::this_thread::get_id();
+        answers.push_back(a);
+    }
+    std::vector<Answer> answers;
+};
+
+// A port on which nothing listens.
+int closedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+std::string pattern(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7919u) >> 3);
+    return s;
+}
+
+class HttpTest : public testing::Test {
+protected:
+    void SetUp() override {
+        server.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("hello loach " + req.get_param_value("n"), "text/plain");
+        });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(pattern(8 << 20), "application/octet-stream");
+        });
+        server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex);
+                posted.push_back(req.body);
+            }
+            res.set_content("got it", "text/plain");
+        });
+        // Answers only once the test lets it (or after a long while, so a failed test ends).
+        server.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            ++hanging;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(30), [this] { return released; });
+            res.set_content("late", "text/plain");
+        });
+        // One request per connection, so idle connections never hold the server's threads.
+        server.set_keep_alive_max_count(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        serverThread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        receiver = new Receiver();
+    }
+
+    void TearDown() override {
+        HttpClient::destroyInstance();
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        server.stop();
+        serverThread.join();
+        MainThreadQueue::instance().runPending();
+        EXPECT_EQ(receiver->getReferenceCount(), 1u);  // every request let go of its target
+        receiver->release();
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    HttpRequest* request(const std::string& path, const std::string& tag) {
+        auto* r = new HttpRequest();
+        r->setUrl(url(path));
+        r->setTag(tag);
+        r->setResponseCallback(receiver, httpresponse_selector(Receiver::onAnswer));
+        return r;
+    }
+
+    void send(HttpRequest* r) {
+        HttpClient::getInstance()->send(r);
+        r->release();
+    }
+
+    // Runs frames (the queue at each frame start) until n answers have arrived.
+    void runFramesUntil(std::size_t n) {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (receiver->answers.size() < n && std::chrono::steady_clock::now() < giveUp) {
+            MainThreadQueue::instance().runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(receiver->answers.size(), n);
+    }
+
+    void waitForHanging(int n) {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return hanging >= n; }));
+    }
+
+    httplib::Server server;
+    std::thread serverThread;
+    int port = 0;
+    Receiver* receiver = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> posted;
+    int hanging = 0;
+    bool released = false;
+};
+
+TEST_F(HttpTest, AnswersCarryTagStatusBodyAndError) {
+    HttpClient::getInstance()->setTimeoutForConnect(5);
+    HttpClient::getInstance()->setTimeoutForRead(5);
+    send(request("/hello?n=1", "GET-Gailvdata"));
+    runFramesUntil(1);
+    send(request("/missing", "missing"));
+    runFramesUntil(2);
+    auto* refused = request("", "refused");
+    refused->setUrl("http://127.0.0.1:" + std::to_string(closedPort()) + "/hello");
+    send(refused);
+    runFramesUntil(3);
+
+    const auto& a = receiver->answers;
+    EXPECT_EQ(a[0].tag, "GET-Gailvdata");
+    EXPECT_TRUE(a[0].ok);
+    EXPECT_EQ(a[0].code, 200);
+    EXPECT_EQ(a[0].body, "hello loach 1");
+    EXPECT_EQ(a[0].error, "");
+
+    EXPECT_EQ(a[1].tag, "missing");
+    EXPECT_FALSE(a[1].ok);
+    EXPECT_EQ(a[1].code, 404);
+    EXPECT_EQ(a[1].error, "HTTP status 404");
+
+    EXPECT_EQ(a[2].tag, "refused");
+    EXPECT_FALSE(a[2].ok);
+    EXPECT_EQ(a[2].code, 0);
+    EXPECT_NE(a[2].error, "");
+}
+
+TEST_F(HttpTest, SilentServerFailsAfterTheReadTimeOut) {
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    send(request("/hang", "slow"));
+    runFramesUntil(1);
+    const Answer& a = receiver->answers[0];
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.code, 0);
+    EXPECT_NE(a.error.find("slow"), std::string::npos) << a.error;  // libcurl: "Operation too slow..."
+}
+
+TEST_F(HttpTest, LargeBodyArrivesWhole) {
+    send(request("/big", "big"));
+    runFramesUntil(1);
+    EXPECT_TRUE(receiver->answers[0].ok);
+    EXPECT_TRUE(receiver->answers[0].body == pattern(8 << 20));
+}
+
+TEST_F(HttpTest, PostBodyIsReceivedByteForByte) {
+    static const char awkward[] = "text=a&b=c%20d+\0\xff\r\n|1|2|";
+    const std::vector<std::string> bodies = {
+        std::string(awkward, sizeof awkward - 1),
+        "",
+        pattern(3 << 20),
+    };
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        auto* r = request("/echo", "POST-TJ");
+        r->setRequestType(HttpRequest::Type::POST);
+        r->setRequestData(bodies[i].data(), bodies[i].size());
+        // The test server refuses form bodies over 8 KiB; the large one goes as plain bytes.
+        if (bodies[i].size() > 8192) r->setHeaders({"Content-Type: application/octet-stream"});
+        send(r);
+        runFramesUntil(i + 1);
+    }
+    for (const auto& a : receiver->answers) EXPECT_EQ(a.body, "got it") << a.code << " " << a.error;
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(posted.size(), bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) EXPECT_TRUE(posted[i] == bodies[i]) << i;
+}
+
+TEST_F(HttpTest, ManyAnswersAreHandledOnTheMainThreadInsideAFrame) {
+    constexpr int kRequests = 24;
+    for (int i = 0; i < kRequests; ++i) send(request("/hello?n=" + std::to_string(i), "t" + std::to_string(i)));
+    EXPECT_EQ(receiver->getReferenceCount(), 1u + kRequests);
+
+    // Nothing is handled between frames, however long the answers have been in.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (MainThreadQueue::instance().pendingCount() < kRequests && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(receiver->answers.empty());
+
+    MainThreadQueue::instance().runPending();
+    ASSERT_EQ(receiver->answers.size(), static_cast<std::size_t>(kRequests));
+    std::map<std::string, std::string> byTag;
+    for (const auto& a : receiver->answers) {
+        EXPECT_EQ(a.thread, std::this_thread::get_id());
+        byTag[a.tag] = a.body;
+    }
+    ASSERT_EQ(byTag.size(), static_cast<std::size_t>(kRequests));
+    for (int i = 0; i < kRequests; ++i) EXPECT_EQ(byTag["t" + std::to_string(i)], "hello loach " + std::to_string(i));
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+}
+
+TEST_F(HttpTest, RequestWithoutHandlerIsSentAndLetGo) {
+    auto* r = new HttpRequest();
+    r->setUrl(url("/echo"));
+    r->setRequestType(HttpRequest::Type::POST);
+    r->setRequestData("text=x", 6);
+    r->retain();  // to watch the client let go of it
+    send(r);
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (r->getReferenceCount() > 1 && std::chrono::steady_clock::now() < giveUp) {
+        MainThreadQueue::instance().runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(r->getReferenceCount(), 1u);
+    r->release();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(posted, std::vector<std::string>{"text=x"});
+}
+
+TEST_F(HttpTest, ShutdownDoesNotWaitForASlowServer) {
+    HttpClient::getInstance()->setTimeoutForConnect(6000);
+    HttpClient::getInstance()->setTimeoutForRead(6000);
+    send(request("/hang", "a"));
+    send(request("/hang", "b"));
+    waitForHanging(2);
+    EXPECT_EQ(receiver->getReferenceCount(), 3u);
+
+    // The server still holds both requests: returning at all shows nothing waited for it.
+    HttpClient::destroyInstance();
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+    MainThreadQueue::instance().runPending();
+    EXPECT_TRUE(receiver->answers.empty());
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The shared helpers: music switching through volumes, package copies that never overwrite, the XML reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Common/AudioManager.h"
+#include "Common/CopyFileTool.h"
+#include "Common/GBK2UTF8.h"
+#include "Common/Singleton.h"
+#include "Common/XMLReadAndWrite.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "game/support/h7_TempDir.h"
+
+namespace {
+
+class AudioManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::AudioEngine::setInstance(&audio); }
+    void TearDown() override { eng::AudioEngine::setInstance(nullptr); }
+    std::vector<eng::AudioCall> plays() const { return audio.callsNamed("playBackgroundMusic"); }
+    eng::NullAudioEngine audio;
+};
+
+TEST_F(AudioManagerTest, MusicRestartsOnlyForAnotherFileAndSwitchesWorkThroughVolume) {
+    AudioManager* music = AudioManager::Getinstance();
+    music->PlayeMusic("bg-a.mp3", true);
+    music->PlayeMusic("bg-a.mp3", true);
+    ASSERT_EQ(plays().size(), 1u);
+    music->SetMusic(false);
+    music->PlayeMusic("bg-b.mp3", true);
+    ASSERT_EQ(plays().size(), 2u);
+    EXPECT_EQ(plays()[1].file, "bg-b.mp3");
+    EXPECT_FLOAT_EQ(plays()[1].volume, 0.0f) << "switched off: it plays silently";
+    music->StopMusic(false);
+    EXPECT_EQ(music->GetMusicName(), "bg-b.mp3") << "the name is kept after a stop";
+    music->PlayeMusic("bg-b.mp3", true);
+    EXPECT_EQ(plays().size(), 2u);
+    music->SetMusic(true);
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 1.0f);
+
+    music->SetEffect(false);
+    unsigned id = music->PlayeEffect("UICheck-1.wav", false);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.0f);
+    ASSERT_EQ(audio.callsNamed("playEffect").size(), 1u);
+    music->StopEffect(id);
+    ASSERT_EQ(audio.callsNamed("stopEffect").size(), 1u);
+    EXPECT_EQ(audio.callsNamed("stopEffect")[0].id, id);
+    music->SetEffect(true);
+}
+
+class CopyFileToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::FileUtils::getInstance()->setWritablePath(writable.path());
+        eng::FileUtils::getInstance()->setPackagePath(package.path());
+    }
+    void TearDown() override { eng::FileUtils::getInstance()->setPackagePath(""); }
+    H7TempDir writable, package;
+};
+
+TEST_F(CopyFileToolTest, CopiesMissingFilesAndLeavesExistingOnes) {
+    CopyFileTool* tool = CopyFileTool::Getinstance();
+    H7TempDir::write(package.file("LevName.xml"), "new package copy");
+    H7TempDir::write(package.file("BoxItem.xml"), std::string("\0\1binary\xff", 10));
+    H7TempDir::write(writable.file("LevName.xml"), "older copy");
+
+    tool->CopyDataToWritePath("LevName.xml");
+    tool->CopyDataToWritePath("BoxItem.xml");
+    tool->CopyDataToWritePath("Missing.xml");
+    EXPECT_EQ(H7TempDir::read(writable.file("LevName.xml")), "older copy");
+    EXPECT_EQ(H7TempDir::read(writable.file("BoxItem.xml")), std::string("\0\1binary\xff", 10));
+    EXPECT_TRUE(std::filesystem::exists(writable.file("Missing.xml"))) << "an unreadable package file copies as empty";
+    EXPECT_EQ(std::filesystem::file_size(writable.file("Missing.xml")), 0u);
+
+    EXPECT_FALSE(tool->isFileExist(nullptr, writable.path().c_str()));
+    EXPECT_TRUE(tool->isFileExist("BoxItem.xml", writable.path().c_str()));
+    EXPECT_FALSE(tool->isFileExist("Nope.xml", writable.path().c_str()));
+}
+
+TEST(XMLReadAndWrite, FindsElementsAndFailsSoftly) {
+    H7TempDir dir;
+    H7TempDir::write(dir.file("ok.xml"), "<Root><Public><A v=\"1\"/></Public></Root>");
+    XMLReadAndWrite ok(dir.file("ok.xml"));
+    EXPECT_TRUE(ok.IsLoaded());
+    TiXmlElement* pub = XMLReadAndWrite::ElementForKey(ok.FirstChildElement("Root"), "Public");
+    ASSERT_NE(pub, nullptr);
+    EXPECT_STREQ(XMLReadAndWrite::ElementForKey(pub, "A")->Attribute("v"), "1");
+    EXPECT_EQ(ok.FirstChildElement("Other"), nullptr);
+    EXPECT_EQ(XMLReadAndWrite::ElementForKey(nullptr, "A"), nullptr);
+
+    H7TempDir::write(dir.file("bad.xml"), "<Root><Public>");
+    for (const std::string& path : {dir.file("bad.xml"), dir.file("absent.xml")}) {
+        XMLReadAndWrite doc(path);
+        EXPECT_FALSE(doc.IsLoaded()) << path;
+        EXPECT_EQ(doc.FirstChildElement("Root"), nullptr) << path;
+    }
+}
+
+TEST(TextAndSingleton, Basics) {
+    EXPECT_EQ(GBK2UTF8("泥鳅 loach"), "泥鳅 loach");
+    EXPECT_EQ(GBK2UTF8(nullptr), "");
+    struct Counter {
+        int n = 0;
+    };
+    Counter* first = Singleton<Counter>::getInstance();
+    first->n = 3;
+    EXPECT_EQ(Singleton<Counter>::getInstance(), first);
+    EXPECT_EQ(Singleton<Counter>::getInstance()->n, 3);
+}
+
+}  // namespace

@@ -1,0 +1,699 @@
+// The generator's own checks, written from the screens' needs rather than from the catalogue, so
+// that a frame the catalogue forgets or misplaces is caught.
+#include "Check.h"
+
+#include "Sheets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace artgen {
+
+namespace {
+
+const double W = 320, H = 480;
+
+const std::vector<std::string> kSheets = {
+    "Chitang_Resource",   "Haidi_Resource",      "Shamo_Resource",      "Shuichi_Resource",
+    "Zhaoze_Resource",    "NewScene_Resource",   "Grab_Resource",       "NiqiuMove_Resource",
+    "NiqiuMove_Resource2", "NiqiuMove_Resource3", "NiqiuMove_Resource4", "NiqiuMove_Resource5",
+    "NiqiuMove_Resource6", "NiqiuMove_ResourceShoutao", "NiqiuMove_ResourceXiyou", "Boss_Resource",
+    "Boss1_Resource",     "Hand_Resource",       "Hand_Resource1",      "Shoutao_Resource",
+    "Reward_Resource",    "Succeed_Resource",    "Daniqiu_Resource",    "Start_Resource",
+    "Beiqu_Resource",     "Settings_Resource",   "Producer_Resource"};
+
+std::string fmt(const char* f, int a) {
+    char b[128];
+    std::snprintf(b, sizeof b, f, a);
+    return b;
+}
+std::string fmt(const char* f, int a, int c) {
+    char b[128];
+    std::snprintf(b, sizeof b, f, a, c);
+    return b;
+}
+std::string fmt(const char* f, const char* s, int a = 0) {
+    char b[128];
+    std::snprintf(b, sizeof b, f, s, a);
+    return b;
+}
+
+using Names = std::vector<std::string>;
+
+void range(Names& n, const char* f, int from, int to) {
+    for (int i = from; i <= to; ++i) n.push_back(fmt(f, i));
+}
+
+const char* kHands[] = {"normal", "laoren", "nvren"};
+const char* kSceneries[] = {"chitang", "haidi", "shamo", "shuichi", "zhaoze", "gongchang", "haidifeixu", "tianye"};
+
+void strips(Names& n, const char* scenery) {
+    for (int i = 1; i <= 4; ++i) n.push_back(fmt("background_%s0%d.png", scenery, i));
+}
+
+std::vector<int> loachPictures() {
+    std::vector<int> p;
+    for (int i = 1; i <= 35; ++i) p.push_back(i);
+    for (int i = 50; i <= 52; ++i) p.push_back(i);
+    return p;
+}
+
+// The sheets a screen can count on: the start-up sheet, its own loads and those of the screens below.
+std::set<std::string> machineSheets(int zone) {
+    std::set<std::string> s = {"Chitang_Resource", "Grab_Resource", "NiqiuMove_Resource", "NiqiuMove_ResourceShoutao",
+                               "NiqiuMove_ResourceXiyou", "Boss_Resource", "Boss1_Resource", "Haidi_Resource",
+                               "Hand_Resource", "Hand_Resource1", "Shoutao_Resource", "Reward_Resource"};
+    for (int i = 2; i <= 6; ++i) s.insert(fmt("NiqiuMove_Resource%d", i));
+    if (zone >= 1) s.insert({"Shamo_Resource", "Shuichi_Resource"});
+    if (zone >= 2) s.insert({"Zhaoze_Resource", "NewScene_Resource"});
+    return s;
+}
+
+struct Screen {
+    std::string name;
+    std::set<std::string> sheets;
+    Names frames;
+};
+
+std::vector<Screen> screens() {
+    std::vector<Screen> all;
+    const Names back = {"niqiu_youxi_7.png", "niqiu_youxi_8.png"};
+    Names chitang;
+    strips(chitang, "chitang");
+
+    for (int zone = 0; zone <= 3; ++zone) {
+        Screen m{fmt("machine (zone %d)", zone), machineSheets(zone), back};
+        Names& f = m.frames;
+        f.insert(f.end(), {"niqiu_youxi_5.png", "niqiu_youxi_6.png", "ui_shoutao_01.png", "ui_shoutao_04.png",
+                           "ui_shoutao_03.png", "ui_duihuan.png", "ui_duihuan_0.png", "ui_duihuan_01.png",
+                           "chengjing_kaishi.png", "ui_huanshou_01.png", "ui_huanshou_02.png", "niqiu_youxi_22.png",
+                           "niqiu_youxi_23.png", "niqiu_youxi_19.png", "niqiu_youxi_24.png", "ui_dengji_LV.png",
+                           "ui_jinyantiao_01.png", "ui_jinyantiao_02.png", "ui_chenghao_L0.png", "ui_chenghao_L5.png",
+                           "ui_toubikou-01.png", "ui_toubikou-02.png", "ui_toubikou-03.png", "ui_jinbi.png",
+                           "chengjing_toubi.png", "huangguan_01.png", "huangguan_02.png", "ui_touding_xiangzi.png",
+                           "dikuang.png", "chenghao01.png", "ui_chenghao_button_01.png", "shou_shoutao_U_1.png",
+                           "shou_shoutao_U_2.png", "shou_shoutao_D_1.png", "shou_shoutao_D_2.png",
+                           "shou_aonao_r_1.png", "shou_aonao_r_2.png"});
+        range(f, "changjing_qipao_0%d.png", 1, 4);
+        range(f, "xing%d.png", 1, 3);
+        range(f, "ui_xinshou_0%d.png", 1, 4);
+        range(f, "niqiu_Nu%02d.png", 1, 99);
+        int sceneries = zone == 0 ? 2 : zone == 1 ? 4 : zone == 2 ? 6 : 8;
+        for (int s = 0; s < sceneries; ++s) strips(f, kSceneries[s]);
+        for (const char* h : kHands) {
+            for (int k = 1; k <= 2; ++k) {
+                f.push_back(fmt("%s_shou_zhua_%d.png", h, k));
+                f.push_back(fmt("%s_shou_zhua_%d_1.png", h, k));
+                f.push_back(fmt("%s_shou_aonao_%d.png", h, k));
+                f.push_back(fmt("%s_niqiu_youxi_02_%d.png", h, k));
+            }
+        }
+        for (int p : loachPictures())
+            for (int k = 1; k <= 2; ++k)
+                for (const char* fm : {"daiji_%d_%d.png", "daiji2_%d_%d.png", "tiaoxia_%d_%d.png", "zhua_%d_%d.png", "shoutao_%d_%d.png"})
+                    f.push_back(fmt(fm, p, k));
+        all.push_back(m);
+    }
+    Screen book{"collection book", machineSheets(0), back};
+    book.frames.insert(book.frames.end(), {"niqiu_jihuan_1.png", "niqiu_jihuan_4.png", "ui_souji_suo.png"});
+    range(book.frames, "ui_souji%02d.png", 1, 35);
+    all.push_back(book);
+
+    std::set<std::string> win = machineSheets(0);
+    win.insert("Succeed_Resource");
+    Screen w{"win screen", win, {}};
+    range(w.frames, "changjing_shenglihuamian_%d.png", 0, 5);
+    range(w.frames, "changjing_jiangbei_%d.png", 0, 1);
+    range(w.frames, "ui_souji%02d.png", 1, 35);
+    all.push_back(w);
+    Screen chest{"treasure chest", win, {"ui_baoxiang_background.png", "beijingguang.png", "biaoti.png",
+                                         "baoxiangxing.png", "ui_shouji_faguang.png"}};
+    range(chest.frames, "xiangzi0%d.png", 1, 3);
+    chest.frames.insert(chest.frames.end(), chitang.begin(), chitang.end());
+    all.push_back(chest);
+
+    std::set<std::string> whack = machineSheets(0);
+    whack.insert("Daniqiu_Resource");
+    Screen d{"whack-the-loach", whack, chitang};
+    d.frames.insert(d.frames.end(), {"niqiu_youxi_19.png", "daniqiu_weizi_da.png", "daniqiu_weizi_ni.png",
+                                     "daniqiu_weizi_qiu.png", "daniqiu_xingxing_01.png", "daniqiu_xingxing_02.png",
+                                     "daniqiu_guang.png", "shiti03.png", "ui_daniqiu_tiaoguo00.png",
+                                     "ui_daniqiu_tiaoguo01.png", "chuizi1.png", "chuizi2.png", "dikuang.png",
+                                     "jiesuan01.png", "ui_chenghao_button_01.png"});
+    range(d.frames, "guangxiao%02d.png", 1, 5);
+    range(d.frames, "xing%d.png", 1, 3);
+    for (int k = 1; k <= 30; ++k)
+        for (int f = 1; f <= 2; ++f) d.frames.push_back(fmt("daiji_%d_%d.png", k, f));
+    all.push_back(d);
+
+    all.push_back({"title screen", {"Chitang_Resource", "Start_Resource"},
+                   {"zhujiemian_5.png", "zhujiemian_2_1.png", "zhujiemian_2_2.png", "zhujiemian_1_1.png",
+                    "zhujiemian_1_2.png", "zhujiemian_3_1.png", "zhujiemian_3_2.png", "xinxifankui_1_1.png",
+                    "xinxifankui_1_2.png", "ui_jifenqiang_01.png", "ui_jifenqiang_02.png", "zhujiemian_4_2.png",
+                    "zhujiemian_4_3.png", "zhujiemian_4_1.png", "ui_maohao.png"}});
+    all.push_back({"zone selection", {"Chitang_Resource", "Beiqu_Resource", "Grab_Resource"},
+                   {"ui_beijing.png", "niqiu_youxi_7.png", "niqiu_youxi_8.png", "niqiu_youxi_19.png", "ui_xinshou.png",
+                    "ui_zhongji.png", "ui_gaoji.png", "ui_zhuanjia.png", "ui_xuanzhong.png", "ui_peilvkuang.png"}});
+    const std::set<std::string> settingsSheets = {"Chitang_Resource", "Start_Resource", "Settings_Resource"};
+    Screen set{"settings", settingsSheets, back};
+    range(set.frames, "niqiu_shezhi_%d.png", 1, 11);
+    set.frames.insert(set.frames.end(), chitang.begin(), chitang.end());
+    all.push_back(set);
+    Screen chooser{"control-mode chooser", settingsSheets, {"niqiu_shezhi_12.PNG"}};
+    range(chooser.frames, "niqiu_shezhi_%d.png", 2, 5);
+    chooser.frames.insert(chooser.frames.end(), chitang.begin(), chitang.end());
+    all.push_back(chooser);
+    Screen share{"share screen", settingsSheets, {"weibo_21.png", "changjing_qipao_01.png"}};
+    range(share.frames, "weibo_%d.png", 10, 15);
+    share.frames.insert(share.frames.end(), chitang.begin(), chitang.end());
+    all.push_back(share);
+    Screen credits{"credits", {"Chitang_Resource", "Start_Resource", "Producer_Resource"}, back};
+    credits.frames.push_back("mingdan_1.png");
+    credits.frames.insert(credits.frames.end(), chitang.begin(), chitang.end());
+    all.push_back(credits);
+    return all;
+}
+
+struct R {
+    std::string what;
+    double x, y, w, h;  // points, origin bottom-left
+};
+
+bool overlaps(const R& a, const R& b) {
+    const double e = 1e-6;
+    return a.x + a.w > b.x + e && b.x + b.w > a.x + e && a.y + a.h > b.y + e && b.y + b.h > a.y + e;
+}
+
+void layout(const std::string& screen, const std::vector<R>& rects, double bw, double bh,
+            std::vector<std::string>* problems) {
+    char msg[400];
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const R& a = rects[i];
+        if (a.x < -1e-6 || a.y < -1e-6 || a.x + a.w > bw + 1e-6 || a.y + a.h > bh + 1e-6) {
+            std::snprintf(msg, sizeof msg, "%s: %s (%g,%g %gx%g) leaves the %gx%g area", screen.c_str(), a.what.c_str(),
+                          a.x, a.y, a.w, a.h, bw, bh);
+            problems->push_back(msg);
+        }
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            if (overlaps(a, rects[j])) {
+                const R& b = rects[j];
+                std::snprintf(msg, sizeof msg, "%s: %s (%g,%g %gx%g) overlaps %s (%g,%g %gx%g)", screen.c_str(),
+                              a.what.c_str(), a.x, a.y, a.w, a.h, b.what.c_str(), b.x, b.y, b.w, b.h);
+                problems->push_back(msg);
+            }
+    }
+}
+
+struct Sizes {
+    const Catalog& c;
+    std::vector<std::string>* problems;
+    mutable std::set<std::string> reported;
+    // Size of a frame; a missing one is reported by the screen check, so a dummy size is fine here.
+    std::pair<double, double> operator()(const std::string& n) const {
+        const FrameSpec* f = c.find(n, nullptr);
+        if (!f) return {1, 1};
+        return {f->w, f->h};
+    }
+    double w(const std::string& n) const { return (*this)(n).first; }
+    double h(const std::string& n) const { return (*this)(n).second; }
+    void same(const std::vector<std::string>& group) const {
+        for (const std::string& n : group) {
+            if (!c.find(n, nullptr) || !c.find(group[0], nullptr)) continue;
+            if (w(n) != w(group[0]) || h(n) != h(group[0])) {
+                char msg[300];
+                std::snprintf(msg, sizeof msg, "\"%s\" is %gx%g but \"%s\", shown in its place, is %gx%g", n.c_str(), w(n),
+                              h(n), group[0].c_str(), w(group[0]), h(group[0]));
+                problems->push_back(msg);
+            }
+        }
+    }
+    void exact(const std::string& n, double ew, double eh) const {
+        if (!c.find(n, nullptr)) return;
+        if (w(n) != ew || h(n) != eh) {
+            char msg[200];
+            std::snprintf(msg, sizeof msg, "\"%s\" is %gx%g; it must be %gx%g", n.c_str(), w(n), h(n), ew, eh);
+            problems->push_back(msg);
+        }
+    }
+};
+
+void sizeRules(const Sizes& s) {
+    auto& p = *s.problems;
+    // Pictures that replace each other in one place share a size.
+    for (auto group : std::vector<std::vector<std::string>>{
+             {"niqiu_youxi_7.png", "niqiu_youxi_8.png"}, {"niqiu_youxi_5.png", "niqiu_youxi_6.png"},
+             {"ui_shoutao_01.png", "ui_shoutao_04.png", "ui_shoutao_03.png"},
+             {"ui_duihuan.png", "ui_duihuan_0.png", "ui_duihuan_01.png"}, {"ui_huanshou_01.png", "ui_huanshou_02.png"},
+             {"niqiu_youxi_22.png", "niqiu_youxi_23.png"}, {"ui_toubikou-01.png", "ui_toubikou-02.png"},
+             {"huangguan_01.png", "huangguan_02.png"}, {"xing1.png", "xing2.png", "xing3.png"},
+             {"zhujiemian_2_1.png", "zhujiemian_2_2.png"}, {"zhujiemian_1_1.png", "zhujiemian_1_2.png"},
+             {"zhujiemian_3_1.png", "zhujiemian_3_2.png"}, {"xinxifankui_1_1.png", "xinxifankui_1_2.png"},
+             {"ui_jifenqiang_01.png", "ui_jifenqiang_02.png"},
+             {"zhujiemian_4_1.png", "zhujiemian_4_2.png", "zhujiemian_4_3.png"},
+             {"niqiu_shezhi_2.png", "niqiu_shezhi_3.png", "niqiu_shezhi_4.png", "niqiu_shezhi_5.png"},
+             {"niqiu_shezhi_6.png", "niqiu_shezhi_7.png"}, {"niqiu_shezhi_8.png", "niqiu_shezhi_9.png"},
+             {"weibo_10.png", "weibo_11.png", "weibo_12.png"}, {"weibo_13.png", "weibo_14.png", "weibo_15.png"},
+             {"changjing_shenglihuamian_0.png", "changjing_shenglihuamian_1.png", "changjing_shenglihuamian_2.png"},
+             {"changjing_shenglihuamian_3.png", "changjing_shenglihuamian_4.png", "changjing_shenglihuamian_5.png"},
+             {"changjing_jiangbei_0.png", "changjing_jiangbei_1.png"},
+             {"xiangzi01.png", "xiangzi02.png", "xiangzi03.png"}, {"chuizi1.png", "chuizi2.png"},
+             {"ui_daniqiu_tiaoguo00.png", "ui_daniqiu_tiaoguo01.png"},
+             {"changjing_qipao_01.png", "changjing_qipao_02.png", "changjing_qipao_03.png", "changjing_qipao_04.png"},
+             {"guangxiao01.png", "guangxiao02.png", "guangxiao03.png", "guangxiao04.png", "guangxiao05.png"},
+             {"shou_shoutao_U_1.png", "shou_shoutao_U_2.png", "shou_shoutao_D_1.png", "shou_shoutao_D_2.png",
+              "normal_shou_zhua_1.png"},
+             {"shou_aonao_r_1.png", "shou_aonao_r_2.png", "normal_shou_aonao_1.png"}})
+        s.same(group);
+    for (const char* h : kHands) {
+        s.same({fmt("%s_shou_zhua_1.png", h), fmt("%s_shou_zhua_2.png", h), fmt("%s_shou_zhua_1_1.png", h),
+                fmt("%s_shou_zhua_2_1.png", h)});
+        s.same({fmt("%s_shou_aonao_1.png", h), fmt("%s_shou_aonao_2.png", h), "normal_shou_aonao_1.png"});
+        s.same({fmt("%s_niqiu_youxi_02_1.png", h), fmt("%s_niqiu_youxi_02_2.png", h)});
+    }
+    for (int pic : loachPictures())
+        for (const char* fm : {"daiji_%d_%d.png", "daiji2_%d_%d.png", "tiaoxia_%d_%d.png", "zhua_%d_%d.png", "shoutao_%d_%d.png"})
+            s.same({fmt(fm, pic, 1), fmt(fm, pic, 2)});
+    for (int v = 1; v <= 99; ++v) s.same({"niqiu_Nu01.png", fmt("niqiu_Nu%02d.png", v)});
+    for (int p = 1; p <= 35; ++p) s.same({"ui_souji_suo.png", fmt("ui_souji%02d.png", p)});
+    s.same({"ui_chenghao_L0.png", "ui_chenghao_L5.png"});
+    for (const char* n : {"zhujiemian_5.png", "ui_beijing.png", "mingdan_1.png"}) s.exact(n, W, H);
+
+    // Scenery strips fill the screen when stacked with the machine's and the other screens' overlaps.
+    char msg[300];
+    for (const char* sc : kSceneries) {
+        double sum = 0;
+        for (int i = 1; i <= 4; ++i) {
+            std::string n = fmt("background_%s0%d.png", sc, i);
+            if (!s.c.find(n, nullptr)) continue;
+            if (s.w(n) != W) p.push_back("\"" + n + "\" must be 320 points wide");
+            if (s.h(n) <= 17) p.push_back("\"" + n + "\" is too low for its overlap");
+            sum += s.h(n);
+        }
+        if (sum - 3 * 16.5 < H || sum - 49 < H) {
+            std::snprintf(msg, sizeof msg, "the strips of \"%s\" stack to %g points, short of the 480-point screen", sc,
+                          sum - 49.5);
+            p.push_back(msg);
+        }
+    }
+
+    // Loaches: the jumped loach of every hole stays on screen (back row is the highest).
+    double s04 = s.h("background_chitang04.png"), s03 = s.h("background_chitang03.png"), s02 = s.h("background_chitang02.png");
+    double backTop = s04 - 16.5 + s03 - 16.5 + s02;
+    for (int pic : loachPictures()) {
+        double idle = s.h(fmt("daiji_%d_1.png", pic)), jump = s.h(fmt("daiji2_%d_1.png", pic));
+        double top = backTop - idle - 10 + 190 + jump;
+        if (top > H) {
+            std::snprintf(msg, sizeof msg, "loach %d jumps out of the back hole to %g, above the screen", pic, top);
+            p.push_back(msg);
+        }
+        // The idle loach must show above the water line, yet reach below it.
+        if (idle <= 70) {
+            std::snprintf(msg, sizeof msg, "loach %d's idle picture (%g high) would float above the water", pic, idle);
+            p.push_back(msg);
+        }
+    }
+    // Held loaches fan out between the hand's parts: the hand must reach them.
+    if (s.h("normal_shou_zhua_1.png") < 200) p.push_back("the grab hand does not reach the held loaches at y = 200");
+}
+
+void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
+    std::vector<std::string>* p = s.problems;
+    // The machine (no advert bar: m = 5).
+    {
+        double m = 5, bw = s.w("niqiu_youxi_7.png"), bh = s.h("niqiu_youxi_7.png");
+        double bx = 5, by = H - bh - m, row = by + bh / 2;
+        double gx = W - 5 - kCornerSlot - 5 - s.w("niqiu_youxi_19.png");
+        double cdx = gx - s.w("niqiu_youxi_24.png");
+        double lvh = s.h("ui_dengji_LV.png");
+        double badgeW = s.w("ui_chenghao_L5.png") * 0.5, badgeH = s.h("ui_chenghao_L5.png") * 0.5;
+        double slotW = s.w("ui_toubikou-01.png"), slotH = s.h("ui_toubikou-01.png");
+        double coinTop = 100 + s.h("ui_jinbi.png");
+        double slotRight = std::max({20 + slotW, 47 + s.w("ui_toubikou-03.png"), 10 + s.w("chengjing_toubi.png"), 38 + s.w("ui_jinbi.png")});
+        double gbw = s.w("normal_niqiu_youxi_02_1.png"), gbh = s.h("normal_niqiu_youxi_02_1.png");
+        std::vector<R> r = {
+            {"back button", bx, by, bw, bh},
+            {"collection button", bx, by - 60, s.w("niqiu_youxi_5.png"), s.h("niqiu_youxi_5.png")},
+            {"glove button", bx, by - 105, s.w("ui_shoutao_01.png"), s.h("ui_shoutao_01.png")},
+            {"exchange button", bx, by - 150, s.w("ui_duihuan.png"), s.h("ui_duihuan.png")},
+            {"level mark", 50, row - lvh / 2, s.w("ui_dengji_LV.png") * 0.8, lvh * 0.8},
+            {"level number (2 digits)", 70, row - lvh / 2, 2 * 17 * 0.8, 18 * 0.8},
+            {"title badge", cdx - badgeW, row - badgeH / 2, badgeW, badgeH},
+            {"countdown panel", cdx, row - s.h("niqiu_youxi_24.png") / 2, s.w("niqiu_youxi_24.png"), s.h("niqiu_youxi_24.png")},
+            {"gold panel", gx, row - s.h("niqiu_youxi_19.png") / 2, s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")},
+            {"coin slot (bobbing)", 10, 0, slotRight - 10, std::max(slotH, coinTop) + 5},
+            {"pat button", (W - s.w("niqiu_youxi_22.png")) / 2, 0, s.w("niqiu_youxi_22.png"), s.h("niqiu_youxi_22.png")},
+            {"grab button (bobbing)", W - gbw, 0, gbw, gbh + 5},
+            {"change-hand button", W - s.w("ui_huanshou_01.png") - 5, 100 - m, s.w("ui_huanshou_01.png"), s.h("ui_huanshou_01.png")},
+        };
+        layout("machine", r, W, H, p);
+        // The experience bar runs under the level row and must clear the side column and the gold panel.
+        double barH = s.h("ui_jinyantiao_01.png");
+        std::vector<R> bar = {{"experience bar", 50, row - lvh / 2 - barH, s.w("ui_jinyantiao_01.png"), barH},
+                              r[0], r[1], r[8]};
+        layout("machine", bar, W, H, p);
+        if (55 + s.w("ui_jinyantiao_02.png") > 50 + s.w("ui_jinyantiao_01.png"))
+            p->push_back("machine: the experience fill is longer than its bar");
+        // First-play guides stay on screen.
+        layout("machine guide", {{"coin guide", 30, 120, s.w("ui_xinshou_01.png"), s.h("ui_xinshou_01.png")}}, W, H, p);
+        layout("machine guide", {{"grab guide", W - s.w("ui_xinshou_03.png") - 30, 120, s.w("ui_xinshou_03.png"), s.h("ui_xinshou_03.png")}}, W, H, p);
+        layout("new-title banner", {{"heading", (s.w("dikuang.png") - s.w("chenghao01.png")) / 2, s.h("dikuang.png") - 1.5 * s.h("chenghao01.png"), s.w("chenghao01.png"), s.h("chenghao01.png")},
+                                    {"frame", (s.w("dikuang.png") - s.w("ui_chenghao_button_01.png")) / 2, 10, s.w("ui_chenghao_button_01.png"), s.h("ui_chenghao_button_01.png")}},
+               s.w("dikuang.png"), s.h("dikuang.png"), p);
+        if (s.w("ui_chenghao_L5.png") > s.w("ui_chenghao_button_01.png") || s.h("ui_chenghao_L5.png") > s.h("ui_chenghao_button_01.png"))
+            p->push_back("new-title banner: the title picture does not fit its frame");
+    }
+    // Title screen (no advert bar).
+    {
+        double fw = s.w("xinxifankui_1_1.png");
+        double cx = W - 50, fx = cx - 1.2 * fw, ox = fx - 1.2 * fw;
+        std::vector<R> r = {
+            {"start", W / 2 - s.w("zhujiemian_2_1.png") / 2, H / 2 - s.h("zhujiemian_2_1.png") / 2, s.w("zhujiemian_2_1.png"), s.h("zhujiemian_2_1.png")},
+            {"settings", W / 2 - s.w("zhujiemian_1_1.png") / 2, H / 3 - s.h("zhujiemian_1_1.png") / 2, s.w("zhujiemian_1_1.png"), s.h("zhujiemian_1_1.png")},
+            {"credits", cx, H - 50, s.w("zhujiemian_3_1.png"), s.h("zhujiemian_3_1.png")},
+            {"feedback", fx, H - 48, fw, s.h("xinxifankui_1_1.png")},
+            {"offer wall", ox, H - 48, s.w("ui_jifenqiang_01.png"), s.h("ui_jifenqiang_01.png")},
+            {"claim / countdown panel", 10, H - s.h("zhujiemian_4_2.png") - 10, s.w("zhujiemian_4_2.png"), s.h("zhujiemian_4_2.png")},
+        };
+        layout("title screen", r, W, H, p);
+        double pw = s.w("zhujiemian_4_1.png");
+        if (40 + 28 + 9 + 28 + 9 + 2 * 14 > pw) p->push_back("title screen: the countdown digits run past their panel");
+    }
+    // Zone selection.
+    {
+        double wh = s.w("ui_xuanzhong.png"), hh = s.h("ui_xuanzhong.png"), wp = s.w("ui_peilvkuang.png"), hp = s.h("ui_peilvkuang.png");
+        struct Z {
+            const char* n;
+            double x, y;
+        };
+        const Z zones[] = {{"novice", 0.25 * W - 5, 0.25 * H + 30}, {"intermediate", 0.75 * W - 20, 0.5 * H - 35},
+                           {"advanced", 0.25 * W, H / 1.5}, {"expert", 0.75 * W - 15, 0.75 * H + 20}};
+        double bh = s.h("niqiu_youxi_7.png");
+        double by = H - bh - 5;
+        std::vector<R> r = {{"return button", 5, by, s.w("niqiu_youxi_7.png"), bh},
+                            {"gold plate", W - s.w("niqiu_youxi_19.png"), by + bh / 2 - s.h("niqiu_youxi_19.png") / 2, s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")}};
+        for (const Z& z : zones) {
+            double x = z.x - wh / 2, y = z.y - (hh - 5) / 2;
+            r.push_back({std::string(z.n) + " button", x, y, wh, hh - 5});
+            // The plate hangs 30 points below the button's bottom; it may touch the button it labels.
+            r.push_back({std::string(z.n) + " plate", x + wh / 2 - wp / 2, y - 30, wp, std::min(hp, 30.0)});
+        }
+        layout("zone selection", r, W, H, p);
+        for (const char* icon : {"ui_xinshou.png", "ui_zhongji.png", "ui_gaoji.png", "ui_zhuanjia.png"})
+            if (s.w(icon) > wh || s.h(icon) > hh - 5) p->push_back(std::string("zone selection: ") + icon + " is larger than its button");
+    }
+    // Collection book: seven lines in view, five cards and the reward button in a row.
+    {
+        double P = s.h("niqiu_jihuan_1.png"), PW = s.w("niqiu_jihuan_1.png"), Rh = s.h("niqiu_jihuan_4.png"), RW = s.w("niqiu_jihuan_4.png");
+        if (PW > W || P > H) p->push_back("collection book: the panel is larger than the screen");
+        if (P - 95 < 7 * Rh - 25 - 1e-6) p->push_back("collection book: the view does not hold the seven lines");
+        if (RW > PW) p->push_back("collection book: a row is wider than the panel");
+        double cw = s.w("ui_souji01.png"), ch = s.h("ui_souji01.png");
+        if (ch + 3 > Rh) p->push_back("collection book: the cards are taller than a row");
+        double cardsEnd = (cw + 4) * 4 + 10 + cw;
+        double buttonW = 0;
+        for (const ReferencedFrame& ref : refs)
+            if (ref.look == "button" || ref.look == "button_off" || ref.look == "claimed" || ref.look == "button_down") {
+                buttonW = std::max(buttonW, ref.width);
+                if (ref.height > Rh) p->push_back("collection book: \"" + ref.name + "\" is taller than a row");
+            }
+        if (cardsEnd > RW - buttonW) p->push_back("collection book: the cards run into the reward button");
+    }
+    // Settings, chooser, share, whack and win screens.
+    {
+        double PW = s.w("niqiu_shezhi_1.png"), PH = s.h("niqiu_shezhi_1.png");
+        double patx = (PW - 2 * s.w("niqiu_shezhi_2.png")) / 3 + 8;
+        double sx = 110, sy = 115 - 20 - s.h("niqiu_shezhi_10.png");
+        std::vector<R> r = {
+            {"back", 10, PH - s.h("niqiu_youxi_7.png") - 10, s.w("niqiu_youxi_7.png"), s.h("niqiu_youxi_7.png")},
+            {"sound", 60, PH - s.h("niqiu_shezhi_6.png") - 80, s.w("niqiu_shezhi_6.png"), s.h("niqiu_shezhi_6.png")},
+            {"music", PW - 60 - s.w("niqiu_shezhi_8.png"), PH - s.h("niqiu_shezhi_6.png") - 80, s.w("niqiu_shezhi_8.png"), s.h("niqiu_shezhi_8.png")},
+            {"pat", patx, 115, s.w("niqiu_shezhi_2.png"), s.h("niqiu_shezhi_2.png")},
+            {"shake", PW - patx - s.w("niqiu_shezhi_5.png"), 115, s.w("niqiu_shezhi_5.png"), s.h("niqiu_shezhi_5.png")},
+            {"share Sina", sx, sy, s.w("niqiu_shezhi_10.png"), s.h("niqiu_shezhi_10.png")},
+            {"share Tencent", sx + s.w("niqiu_shezhi_10.png") + 30, sy, s.w("niqiu_shezhi_11.png"), s.h("niqiu_shezhi_11.png")},
+        };
+        layout("settings panel", r, PW, PH, p);
+        layout("settings", {{"panel", W / 2 - PW / 2, H / 2 - PH / 2, PW, PH}}, W, H, p);
+        double CW = s.w("niqiu_shezhi_12.PNG"), CH = s.h("niqiu_shezhi_12.PNG");
+        double cpx = (CW - 2 * s.w("niqiu_shezhi_2.png")) / 3 + 5;
+        layout("control-mode chooser", {{"pat", cpx, 45, s.w("niqiu_shezhi_2.png"), s.h("niqiu_shezhi_2.png")},
+                                        {"shake", CW - cpx - s.w("niqiu_shezhi_5.png"), 45, s.w("niqiu_shezhi_5.png"), s.h("niqiu_shezhi_5.png")}},
+               CW, CH, p);
+        layout("control-mode chooser", {{"panel", W / 2 - CW / 2, H / 2 - CH / 2, CW, CH}}, W, H, p);
+        double cw = s.w("weibo_11.png"), chh = s.h("weibo_11.png");
+        layout("share screen", {{"cancel", 10, H - chh - 10, cw, chh}, {"send", W - s.w("weibo_14.png") - 10, H - chh - 10, s.w("weibo_14.png"), s.h("weibo_14.png")}}, W, H, p);
+        double fw = s.w("weibo_21.png"), fh = s.h("weibo_21.png");
+        layout("share screen", {{"frame", W / 2 - fw / 2, H / 2 - fh / 2, fw, fh}}, W, H, p);
+        layout("share screen frame", {{"text box", 160 - 134 - (W / 2 - fw / 2), 340 - 70 - (H / 2 - fh / 2), 268, 140}}, fw, fh, p);
+        double kw = s.w("ui_daniqiu_tiaoguo00.png"), kh = s.h("ui_daniqiu_tiaoguo00.png");
+        layout("whack-the-loach", {{"skip", 5, H - kh - 5, kw, kh},
+                                   {"gold panel", W - s.w("niqiu_youxi_19.png"), H - s.h("niqiu_youxi_19.png"), s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")}},
+               W, H, p);
+        if (s.h("changjing_shenglihuamian_3.png") < 115 + 25) p->push_back("win screen: the gold label would fall off the victory picture");
+        layout("win screen", {{"trophy", 10, H - s.h("changjing_jiangbei_0.png"), s.w("changjing_jiangbei_0.png"), s.h("changjing_jiangbei_0.png")}}, W, H, p);
+        double bw = s.w("ui_baoxiang_background.png"), bh = s.h("ui_baoxiang_background.png");
+        layout("treasure chest", {{"background", W / 2 - bw / 2, H / 2 - bh / 2, bw, bh}}, W, H, p);
+        layout("treasure chest", {{"title", W / 2 - s.w("biaoti.png") / 2, H / 2 + 150 - s.h("biaoti.png") / 2, s.w("biaoti.png"), s.h("biaoti.png")}}, W, H, p);
+    }
+}
+
+void charMapRules(const Catalog& c, std::vector<std::string>* p) {
+    struct Want {
+        const char* file;
+        double w, h;
+        const char* chars;
+    };
+    const Want want[] = {{"ui_gold_number.png", 11, 11, "0123456789"},   {"ui_shoutao_number.png", 12, 13, "0123456789"},
+                         {"ui_duihuan_number.png", 13, 14, "0123456789"}, {"ui_dengji_number.png", 17, 18, "0123456789"},
+                         {"ui_daojishishuzi.png", 14, 13, "0123456789"}, {"ui_daniqiu_jia.png", 28, 35, "/0123456789"},
+                         {"ui_daniqiu_jian.png", 28, 35, "/0123456789"}};
+    std::set<std::string> seen;
+    for (const CharMapSpec& m : c.charMaps()) {
+        seen.insert(m.file);
+        const Want* w = nullptr;
+        for (const Want& x : want)
+            if (m.file == x.file) w = &x;
+        if (!w) {
+            p->push_back("unexpected char map \"" + m.file + "\"");
+            continue;
+        }
+        if (m.cellW != w->w || m.cellH != w->h || m.chars != w->chars)
+            p->push_back("char map \"" + m.file + "\" has the wrong cells or characters");
+    }
+    for (const Want& x : want)
+        if (!seen.count(x.file)) p->push_back(std::string("char map \"") + x.file + "\" is missing");
+}
+
+// A property list read back: frame name -> rectangle, and the texture's declared size.
+struct ReadSheet {
+    std::map<std::string, std::array<int, 4>> frames;
+    int width = 0, height = 0;
+    std::string texture;
+    int format = -1;
+};
+
+bool readPlist(const std::string& path, ReadSheet* out, std::string* error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string x = ss.str();
+    static const std::regex frameRe(
+        R"(<key>([^<]+)</key>\s*<dict>\s*<key>frame</key>\s*<string>\{\{(-?\d+),(-?\d+)\},\{(-?\d+),(-?\d+)\}\}</string>\s*<key>offset</key>\s*<string>\{0,0\}</string>\s*<key>rotated</key>\s*<false/>\s*<key>sourceColorRect</key>\s*<string>\{\{0,0\},\{(\d+),(\d+)\}\}</string>\s*<key>sourceSize</key>\s*<string>\{(\d+),(\d+)\}</string>\s*</dict>)");
+    size_t framesAt = x.find("<key>frames</key>"), metaAt = x.find("<key>metadata</key>");
+    if (framesAt == std::string::npos || metaAt == std::string::npos) {
+        *error = path + " lacks its frames or metadata";
+        return false;
+    }
+    std::string body = x.substr(framesAt, metaAt - framesAt);
+    size_t count = 0;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), frameRe); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        std::array<int, 4> r = {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+        if (std::stoi(m[6]) != r[2] || std::stoi(m[7]) != r[3] || std::stoi(m[8]) != r[2] || std::stoi(m[9]) != r[3]) {
+            *error = path + ": frame \"" + m[1].str() + "\" has inconsistent sizes";
+            return false;
+        }
+        out->frames[m[1]] = r;
+        ++count;
+    }
+    size_t entries = 0;
+    for (size_t at = body.find("<key>frame</key>"); at != std::string::npos; at = body.find("<key>frame</key>", at + 1)) ++entries;
+    if (entries != count) {
+        *error = path + ": " + std::to_string(entries - count) + " frame entries are malformed";
+        return false;
+    }
+    std::string meta = x.substr(metaAt);
+    std::smatch m;
+    if (std::regex_search(meta, m, std::regex(R"(<key>format</key>\s*<integer>(\d+)</integer>)"))) out->format = std::stoi(m[1]);
+    if (std::regex_search(meta, m, std::regex(R"(<key>size</key>\s*<string>\{(\d+),(\d+)\}</string>)"))) {
+        out->width = std::stoi(m[1]);
+        out->height = std::stoi(m[2]);
+    }
+    if (std::regex_search(meta, m, std::regex(R"(<key>textureFileName</key>\s*<string>([^<]+)</string>)"))) out->texture = m[1];
+    return true;
+}
+
+bool pngSize(const std::string& path, int* w, int* h) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char b[24];
+    if (!f.read(reinterpret_cast<char*>(b), 24)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    if (std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    *w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+    *h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+    return true;
+}
+
+// Attribute values of an XML file, by attribute name (a light scan: the files are our own output).
+std::vector<std::string> attributes(const std::string& path, const std::string& attr) {
+    std::vector<std::string> v;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return v;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string x = ss.str();
+    std::regex re("\\b" + attr + "\\s*=\\s*\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(x.begin(), x.end(), re); it != std::sregex_iterator(); ++it) v.push_back((*it)[1]);
+    return v;
+}
+
+}  // namespace
+
+void checkCatalog(const Catalog& catalog, const std::vector<ReferencedFrame>& refs, std::vector<std::string>* problems) {
+    std::set<std::string> have;
+    for (const SheetSpec& s : catalog.sheets()) have.insert(s.name);
+    for (const std::string& s : kSheets)
+        if (!have.count(s)) problems->push_back("sheet \"" + s + "\" is missing");
+    for (const std::string& s : have)
+        if (std::find(kSheets.begin(), kSheets.end(), s) == kSheets.end()) problems->push_back("unexpected sheet \"" + s + "\"");
+
+    std::set<std::string> used;
+    for (const Screen& sc : screens()) {
+        for (const std::string& n : sc.frames) {
+            used.insert(n);
+            std::string sheet;
+            if (!catalog.find(n, &sheet)) problems->push_back(sc.name + " needs \"" + n + "\", which no sheet holds");
+            else if (!sc.sheets.count(sheet))
+                problems->push_back(sc.name + " needs \"" + n + "\", but its sheet \"" + sheet + "\" is not loaded there");
+        }
+    }
+    // Pictures the data files name, and the title pictures a level table may pick.
+    for (const ReferencedFrame& r : refs) used.insert(r.name);
+    for (const SheetSpec& s : catalog.sheets())
+        for (const FrameSpec& f : s.frames) {
+            int n;
+            if (std::sscanf(f.name.c_str(), "ui_chenghao_L%d.png", &n) == 1 && s.name == "Grab_Resource") used.insert(f.name);
+            if (f.name == "niqiu_Nu00.png") used.insert(f.name);  // a remote table may set a kind's gold to 0
+            if (!used.count(f.name)) problems->push_back("unexpected frame \"" + f.name + "\" in \"" + s.name + "\"");
+            int px;
+            if (!pixelSize(f.w, &px) || !pixelSize(f.h, &px))
+                problems->push_back("frame \"" + f.name + "\" is not a whole number of pixels");
+        }
+    Sizes sizes{catalog, problems, {}};
+    sizeRules(sizes);
+    layoutRules(sizes, refs);
+    charMapRules(catalog, problems);
+}
+
+void checkWritten(const std::string& outDir, const Catalog& catalog, std::vector<std::string>* problems) {
+    for (const SheetSpec& s : catalog.sheets()) {
+        ReadSheet r;
+        std::string err;
+        if (!readPlist(outDir + "/" + s.name + ".plist", &r, &err)) {
+            problems->push_back(err);
+            continue;
+        }
+        int pw = 0, ph = 0;
+        if (!pngSize(outDir + "/" + s.name + ".png", &pw, &ph)) problems->push_back(s.name + ".png is not a PNG picture");
+        if (r.format != 2 || r.texture != s.name + ".png" || r.width != pw || r.height != ph || pw > kMaxTexture || ph > kMaxTexture)
+            problems->push_back(s.name + ".plist: metadata does not match its texture");
+        if (r.frames.size() != s.frames.size()) problems->push_back(s.name + ".plist: frame count differs from the catalogue");
+        std::vector<std::pair<std::string, std::array<int, 4>>> rects(r.frames.begin(), r.frames.end());
+        for (const FrameSpec& f : s.frames) {
+            auto it = r.frames.find(f.name);
+            if (it == r.frames.end()) {
+                problems->push_back(s.name + ".plist lacks \"" + f.name + "\"");
+                continue;
+            }
+            const auto& q = it->second;
+            int ew = 0, eh = 0;
+            pixelSize(f.w, &ew);
+            pixelSize(f.h, &eh);
+            if (q[2] != ew || q[3] != eh) problems->push_back(s.name + ".plist: \"" + f.name + "\" is mis-sized");
+            if (q[0] < 0 || q[1] < 0 || q[0] + q[2] > pw || q[1] + q[3] > ph)
+                problems->push_back(s.name + ".plist: \"" + f.name + "\" lies outside the texture");
+        }
+        std::sort(rects.begin(), rects.end(), [](const auto& a, const auto& b) { return a.second[1] < b.second[1]; });
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size() && rects[j].second[1] < rects[i].second[1] + rects[i].second[3]; ++j) {
+                const auto &a = rects[i].second, &b = rects[j].second;
+                if (a[0] < b[0] + b[2] && b[0] < a[0] + a[2])
+                    problems->push_back(s.name + ".plist: \"" + rects[i].first + "\" and \"" + rects[j].first + "\" overlap");
+            }
+    }
+    for (const CharMapSpec& m : catalog.charMaps()) {
+        int w = 0, h = 0, cw = 0, ch = 0;
+        pixelSize(m.cellW, &cw);
+        pixelSize(m.cellH, &ch);
+        if (!pngSize(outDir + "/" + m.file, &w, &h) || w != cw * int(m.chars.size()) || h != ch)
+            problems->push_back(m.file + " does not hold " + std::to_string(m.chars.size()) + " cells of its size");
+    }
+}
+
+void checkPackage(const std::string& outDir, std::vector<std::string>* problems) {
+    namespace fs = std::filesystem;
+    // Which sheet holds each frame, read from the written property lists.
+    std::map<std::string, std::string> sheetOf;
+    for (const std::string& s : kSheets) {
+        ReadSheet r;
+        std::string err;
+        if (!readPlist(outDir + "/" + s + ".plist", &r, &err)) {
+            problems->push_back(err);
+            continue;
+        }
+        for (auto& [name, rect] : r.frames) sheetOf[name] = s;
+    }
+    auto need = [&](const std::string& file, const std::string& name, const std::set<std::string>& sheets) {
+        auto it = sheetOf.find(name);
+        if (it == sheetOf.end()) problems->push_back(file + " names \"" + name + "\", which no sheet holds");
+        else if (!sheets.count(it->second))
+            problems->push_back(file + " names \"" + name + "\", but its sheet \"" + it->second + "\" is not loaded where it is shown");
+    };
+    std::string lev = outDir + "/LevName.xml";
+    if (fs::exists(lev))
+        for (const std::string& v : attributes(lev, "namelv")) need("LevName.xml", fmt("ui_chenghao_L%d.png", std::atoi(v.c_str())), {"Grab_Resource"});
+    std::string reward = outDir + "/RewardResInfo.xml";
+    if (fs::exists(reward)) {
+        std::set<std::string> book = machineSheets(0);
+        for (const char* a : {"namelv", "imgnamenormal", "imgnameselect", "imgnameenable", "imgnamegot"})
+            for (const std::string& v : attributes(reward, a)) need("RewardResInfo.xml", v, book);
+    }
+    std::string box = outDir + "/BoxItem.xml";
+    if (fs::exists(box)) {
+        std::set<std::string> chest = machineSheets(0);
+        chest.insert("Succeed_Resource");
+        for (const std::string& v : attributes(box, "imgname"))
+            if (!v.empty()) need("BoxItem.xml", v, chest);
+    }
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(outDir, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) total += it->file_size(ec);
+    std::fprintf(stderr, "artgen: package size %.1f MB\n", total / 1048576.0);
+    if (total > 20u * 1024 * 1024) problems->push_back("the package is larger than 20 MB");
+}
+
+}  // namespace artgen

@@ -1,0 +1,300 @@
+// Sheet packing (sorted shelves), painting at 2 px per point, the format-2 property list and the overview.
+#include "Sheets.h"
+
+#include "art/Paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace artgen {
+
+namespace {
+
+constexpr int kPad = 2;  // transparent pixels between frames, so filtering never bleeds
+
+// Shelf packing of frames sorted by height; returns the used height, or -1 if a frame is too wide.
+int shelfPack(const std::vector<PlacedFrame>& sorted, int width, std::vector<PlacedFrame>* out) {
+    out->clear();
+    int x = 0, y = 0, shelf = 0;
+    for (PlacedFrame f : sorted) {
+        if (f.w > width) return -1;
+        if (x + f.w > width) {
+            y += shelf + kPad;
+            x = 0;
+            shelf = 0;
+        }
+        f.x = x;
+        f.y = y;
+        x += f.w + kPad;
+        shelf = std::max(shelf, f.h);
+        out->push_back(f);
+    }
+    return y + shelf;
+}
+
+std::string rect(int x, int y, int w, int h) {
+    return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
+           std::to_string(h) + "}}";
+}
+
+std::string xmlEscape(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '&') r += "&amp;";
+        else if (c == '<') r += "&lt;";
+        else if (c == '>') r += "&gt;";
+        else r += c;
+    }
+    return r;
+}
+
+bool writePng(cairo_surface_t* s, const std::string& path, std::string* error) {
+    cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());
+    if (st != CAIRO_STATUS_SUCCESS) {
+        *error = "cannot write " + path + ": " + cairo_status_to_string(st);
+        return false;
+    }
+    return true;
+}
+
+void checkerboard(cairo_t* cr, double w, double h, double cell) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.82, 0.82, 0.84);
+    for (double y = 0; y < h; y += cell)
+        for (double x = 0; x < w; x += cell)
+            if ((int(x / cell) + int(y / cell)) % 2 == 0) cairo_rectangle(cr, x, y, cell, cell);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+struct ReviewItem {
+    std::string label;
+    cairo_surface_t* src;
+    double sx, sy, sw, sh;  // source rectangle, pixels
+};
+
+// Lays out items in rows at half the texture resolution (one pixel per point), shrinking big ones.
+bool writeReview(const std::string& title, const std::vector<ReviewItem>& items, const std::string& path,
+                 std::string* error) {
+    const double pageW = 1400, maxCell = 260, labelH = 14, gap = 10, titleH = 34;
+    struct Cell {
+        double x, y, w, h, scale;
+    };
+    std::vector<Cell> cells;
+    double x = gap, y = titleH, row = 0;
+    for (const ReviewItem& it : items) {
+        double s = 1.0 / kPixelsPerPoint;
+        double w = it.sw * s, h = it.sh * s;
+        double fit = std::min({1.0, maxCell / std::max(w, 1.0), maxCell / std::max(h, 1.0)});
+        s *= fit;
+        w *= fit;
+        h *= fit;
+        double cw = std::max(w, 110.0);
+        if (x + cw > pageW - gap) {
+            x = gap;
+            y += row + labelH + gap;
+            row = 0;
+        }
+        cells.push_back({x, y, cw, h, s});
+        x += cw + gap;
+        row = std::max(row, h);
+    }
+    int height = int(std::ceil(y + row + labelH + gap));
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(pageW), height);
+    cairo_t* cr = cairo_create(page);
+    cairo_set_source_rgb(cr, 0.98, 0.97, 0.94);
+    cairo_paint(cr);
+    TextStyle ts;
+    ts.family = "cjk";
+    ts.size = 18;
+    ts.fill = pal::darkRed;
+    drawText(cr, title, pageW / 2, titleH / 2, ts);
+    TextStyle ls;
+    ls.family = "cjk";
+    ls.bold = false;
+    ls.size = 9;
+    ls.fill = rgb(40, 40, 40);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ReviewItem& it = items[i];
+        const Cell& c = cells[i];
+        double w = it.sw * c.scale, h = it.sh * c.scale;
+        double ox = c.x + (c.w - w) / 2;
+        cairo_save(cr);
+        cairo_rectangle(cr, ox, c.y, w, h);
+        cairo_clip(cr);
+        cairo_translate(cr, ox, c.y);
+        checkerboard(cr, w, h, 6);
+        cairo_scale(cr, c.scale, c.scale);
+        cairo_set_source_surface(cr, it.src, -it.sx, -it.sy);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        drawText(cr, it.label, c.x + c.w / 2, c.y + h + labelH / 2 + 1, ls);
+    }
+    cairo_destroy(cr);
+    bool ok = writePng(page, path, error);
+    cairo_surface_destroy(page);
+    return ok;
+}
+
+}  // namespace
+
+bool pixelSize(double points, int* pixels) {
+    double px = points * kPixelsPerPoint;
+    int r = int(std::lround(px));
+    if (r <= 0 || std::fabs(px - r) > 1e-6) return false;
+    *pixels = r;
+    return true;
+}
+
+bool packSheet(const SheetSpec& sheet, Packing* out, std::string* error) {
+    std::vector<PlacedFrame> sorted;
+    long long area = 0;
+    int widest = 0;
+    for (const FrameSpec& f : sheet.frames) {
+        PlacedFrame p;
+        p.frame = &f;
+        if (!pixelSize(f.w, &p.w) || !pixelSize(f.h, &p.h)) {
+            *error = "frame \"" + f.name + "\" of \"" + sheet.name + "\" has a size that is not a whole number of pixels";
+            return false;
+        }
+        area += (long long)(p.w + kPad) * (p.h + kPad);
+        widest = std::max(widest, p.w);
+        sorted.push_back(p);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PlacedFrame& a, const PlacedFrame& b) {
+        return a.h != b.h ? a.h > b.h : a.w > b.w;
+    });
+    long long best = -1;
+    std::vector<PlacedFrame> placed;
+    int start = std::max(widest, int(std::sqrt(double(area))) / 2);
+    for (int width = start; width <= kMaxTexture; width += 32) {
+        int height = shelfPack(sorted, width, &placed);
+        if (height < 0 || height > kMaxTexture) continue;
+        long long a = (long long)width * height;
+        // Prefer near-square textures; a wider one must save a clear share of area.
+        if (best < 0 || a < best * 97 / 100) {
+            best = a;
+            out->width = width;
+            out->height = height;
+            out->frames = placed;
+        }
+        if (height < width / 2) break;
+    }
+    if (best < 0) {
+        *error = "sheet \"" + sheet.name + "\" does not fit a " + std::to_string(kMaxTexture) + " px texture";
+        return false;
+    }
+    return true;
+}
+
+bool writeSheet(const SheetSpec& sheet, const Packing& packing, const std::string& outDir,
+                const std::string& reviewDir, std::string* error) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, packing.width, packing.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        *error = "cannot allocate the texture of \"" + sheet.name + "\"";
+        return false;
+    }
+    for (const PlacedFrame& p : packing.frames) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_rectangle(cr, p.x, p.y, p.w, p.h);
+        cairo_clip(cr);
+        cairo_translate(cr, p.x, p.y);
+        cairo_scale(cr, kPixelsPerPoint, kPixelsPerPoint);
+        p.frame->paint(cr, p.frame->w, p.frame->h);
+        cairo_status_t st = cairo_status(cr);
+        cairo_destroy(cr);
+        if (st != CAIRO_STATUS_SUCCESS) {
+            *error = "painting \"" + p.frame->name + "\" failed: " + cairo_status_to_string(st);
+            cairo_surface_destroy(surface);
+            return false;
+        }
+    }
+    cairo_surface_flush(surface);
+    bool ok = writePng(surface, outDir + "/" + sheet.name + ".png", error);
+
+    std::vector<const PlacedFrame*> byName;
+    for (const PlacedFrame& p : packing.frames) byName.push_back(&p);
+    std::sort(byName.begin(), byName.end(),
+              [](const PlacedFrame* a, const PlacedFrame* b) { return a->frame->name < b->frame->name; });
+    if (ok) {
+        std::ostringstream x;
+        x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+             "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
+        for (const PlacedFrame* p : byName) {
+            x << "        <key>" << xmlEscape(p->frame->name) << "</key>\n        <dict>\n"
+              << "            <key>frame</key>\n            <string>" << rect(p->x, p->y, p->w, p->h) << "</string>\n"
+              << "            <key>offset</key>\n            <string>{0,0}</string>\n"
+              << "            <key>rotated</key>\n            <false/>\n"
+              << "            <key>sourceColorRect</key>\n            <string>" << rect(0, 0, p->w, p->h) << "</string>\n"
+              << "            <key>sourceSize</key>\n            <string>{" << p->w << "," << p->h << "}</string>\n"
+              << "        </dict>\n";
+        }
+        x << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
+          << "        <key>format</key>\n        <integer>2</integer>\n"
+          << "        <key>size</key>\n        <string>{" << packing.width << "," << packing.height << "}</string>\n"
+          << "        <key>textureFileName</key>\n        <string>" << xmlEscape(sheet.name) << ".png</string>\n"
+          << "    </dict>\n</dict>\n</plist>\n";
+        std::string path = outDir + "/" + sheet.name + ".plist";
+        std::ofstream f(path, std::ios::binary);
+        f << x.str();
+        f.close();
+        if (!f) {
+            *error = "cannot write " + path;
+            ok = false;
+        }
+    }
+    if (ok && !reviewDir.empty()) {
+        std::vector<ReviewItem> items;
+        for (const PlacedFrame* p : byName)
+            items.push_back({p->frame->name, surface, double(p->x), double(p->y), double(p->w), double(p->h)});
+        char title[160];
+        std::snprintf(title, sizeof title, "%s  (%zu frames, %d x %d px)", sheet.name.c_str(), items.size(),
+                      packing.width, packing.height);
+        ok = writeReview(title, items, reviewDir + "/" + sheet.name + ".png", error);
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool writeCharMap(const CharMapSpec& map, const std::string& outDir, const std::string& reviewDir,
+                  std::string* error) {
+    int cw = 0, ch = 0;
+    if (!pixelSize(map.cellW, &cw) || !pixelSize(map.cellH, &ch)) {
+        *error = "char map " + map.file + " has cells that are not whole pixels";
+        return false;
+    }
+    int n = int(map.chars.size());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw * n, ch);
+    for (int i = 0; i < n; ++i) {
+        cairo_t* cr = cairo_create(s);
+        cairo_rectangle(cr, i * cw, 0, cw, ch);
+        cairo_clip(cr);
+        cairo_translate(cr, i * cw, 0);
+        cairo_scale(cr, kPixelsPerPoint, kPixelsPerPoint);
+        map.paint(cr, map.chars[i], map.cellW, map.cellH);
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(s);
+    bool ok = writePng(s, outDir + "/" + map.file, error);
+    if (ok && !reviewDir.empty()) {
+        std::vector<ReviewItem> items;
+        for (int i = 0; i < n; ++i)
+            items.push_back({std::string("'") + map.chars[i] + "'", s, double(i * cw), 0.0, double(cw), double(ch)});
+        char title[160];
+        std::snprintf(title, sizeof title, "%s  (%d cells of %g x %g points)", map.file.c_str(), n, map.cellW,
+                      map.cellH);
+        std::string base = map.file.substr(0, map.file.rfind('.'));
+        ok = writeReview(title, items, reviewDir + "/charmap_" + base + ".png", error);
+    }
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+}  // namespace artgen
