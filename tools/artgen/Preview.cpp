@@ -132,6 +132,7 @@ Pond pond(Mock& m, const std::string& s, double overlap, const int pictures[5], 
         double sh = m.h(fmt(("background_" + s + "0%d.png").c_str(), st));
         double x = W * xs[i] - m.w(idle) / 2, y = p.y[st] + sh - m.h(idle) - 10 + rise;
         m.put(idle, x, y);
+        if (rise < 60) return;  // whack-the-loach shows bare loaches
         m.put(fmt("niqiu_Nu%02d.png", (i * 7 + 3) % 50 + 1), x, y + m.h(idle) - 20);
         if (pictures[i] > 30) m.put("huangguan_01.png", x + m.w(idle) / 2 - m.w("huangguan_01.png") / 2, y + m.h(idle) - 10);
         if (i == 3) m.put("ui_touding_xiangzi.png", x + m.w(idle) / 2 - m.w("ui_touding_xiangzi.png") / 2, y + m.h(idle));

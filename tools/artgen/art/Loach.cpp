@@ -598,9 +598,14 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
 }
 
 void paintLoachPortrait(cairo_t* cr, double x, double y, double w, double h, int picture) {
+    // The idle loach scaled to the box's width, its clear top margin lifted out of view.
+    double s = w / 38.0;
     cairo_save(cr);
-    cairo_translate(cr, x, y);
-    paintLoach(cr, w, h, picture, Pose::Idle, 1);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_translate(cr, x + w / 2 - 22 * s, y - 9 * s);
+    cairo_scale(cr, s, s);
+    paintLoach(cr, 44, 96, picture, Pose::Idle, 1);
     cairo_restore(cr);
 }
 

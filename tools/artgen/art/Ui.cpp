@@ -290,7 +290,7 @@ void paintCard(cairo_t* cr, double w, double h, int picture) {
     roundRect(cr, 4, 4, w - 8, h - 16, 3);
     cairo_clip(cr);
     // The loach's head and upper body, as it pops out of the water.
-    paintLoachPortrait(cr, w / 2 - 14, 6, 28, 61, picture);
+    paintLoachPortrait(cr, 4, 4, w - 8, h - 16, picture);
     cairo_restore(cr);
     char num[16];
     std::snprintf(num, sizeof num, "%02d", picture);
@@ -375,7 +375,7 @@ void paintChest(cairo_t* cr, double w, double h, int open) {
     // open: 0 closed, 1 ajar, 2 open with light.
     double lidH = h * 0.38, bodyY = h * 0.42;
     if (open == 2) {
-        setRadial(cr, w / 2, bodyY, w / 2, bodyY, w * 0.6, {{0, rgb(255, 255, 200, 0.95)}, {1, rgb(255, 230, 100, 0)}});
+        setRadial(cr, w / 2, bodyY, w / 2, bodyY, std::min(bodyY, w / 2), {{0, rgb(255, 255, 200, 0.95)}, {1, rgb(255, 230, 100, 0)}});
         cairo_paint(cr);
     }
     roundRect(cr, w * 0.06, bodyY, w * 0.88, h * 0.55, 6);
