@@ -1,0 +1,46 @@
+// The Renderer over an SDL_Renderer (window or software surface): batches become SDL_RenderGeometry calls.
+#pragma once
+#include <SDL.h>
+
+#include <unordered_set>
+
+#include "engine/render/BatchingRenderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+class SdlRenderer : public BatchingRenderer, public TextureDevice {
+public:
+    // Takes ownership of the SDL renderer and of the surface it draws into, if any (freed after it).
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    SDL_Surface* targetSurface() const { return m_target; }
+    // Textures with a device copy on this renderer now.
+    size_t deviceTextureCount() const { return m_textures.size(); }
+
+    void releaseTexture(Texture2D* texture) override;
+
+protected:
+    Size deviceOutputSize() override;
+    void deviceClear(const Color4B& color) override;
+    void deviceSetClip(const PixelRect* rect) override;
+    void devicePresent() override;
+    void drawBatch(const QuadBatch& batch) override;
+
+private:
+    SDL_Texture* deviceTexture(Texture2D* texture);
+    bool copyTurnedQuad(SDL_Texture* tex, Texture2D* texture, const Vertex* v);
+    void drawRun(SDL_Texture* tex, const QuadBatch& batch, int firstQuad, int quads);
+
+    SDL_Renderer* m_renderer;
+    SDL_Surface* m_target;
+    std::unordered_set<Texture2D*> m_textures;
+    bool m_clipEmpty = false;
+    bool m_software = false;
+};
+
+}  // namespace eng
