@@ -41,7 +41,7 @@ bool PayInfo::Load() {
 
     unsigned char record[PayData::kSize] = {};
     char check[kCheckSize] = {};
-    std::memcpy(record, file.data(), std::min(file.size(), sizeof record));
+    if (!file.empty()) std::memcpy(record, file.data(), std::min(file.size(), sizeof record));
     if (file.size() > sizeof record) std::memcpy(check, file.data() + sizeof record, file.size() - sizeof record);
     PublicTool::ShiftData(reinterpret_cast<char*>(record), sizeof record, true);
     PublicTool::ShiftData(check, sizeof check, true);

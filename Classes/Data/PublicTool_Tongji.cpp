@@ -53,7 +53,7 @@ void PublicTool::LoadTongjiData() {
     std::lock_guard<std::mutex> lock(Tongjimutex);
     if (inputparse::ReadFilePrefix(TongjiFilePath(), kTongjiFileSize, file)) {
         unsigned char bytes[kTongjiFileSize] = {};
-        std::memcpy(bytes, file.data(), file.size());
+        if (!file.empty()) std::memcpy(bytes, file.data(), file.size());
         std::memcpy(&tongjiData, bytes, sizeof tongjiData);
         std::memcpy(&savedCount, bytes + sizeof tongjiData, sizeof savedCount);
     } else {

@@ -98,6 +98,9 @@ TEST_F(Tongji, FileRoundTripAndTheTimerCounters) {
     h8::WriteFile(h8::WritableDir() + "Tongji", std::string(360, 'A'));
     hub->LoadTongjiData();
     EXPECT_EQ(std::strlen(hub->tongjiData.deviceId), 255u);
+    h8::WriteFile(h8::WritableDir() + "Tongji", "");
+    hub->LoadTongjiData();
+    EXPECT_EQ(hub->tongjiData.freeGold, 0);
 }
 
 TEST_F(Tongji, LanguageFromTheLocale) {
