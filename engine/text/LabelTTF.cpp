@@ -1,12 +1,44 @@
 // A text label in a TrueType font, rendered into its own texture and drawn as a sprite.
 #include "engine/text/LabelTTF.h"
 
+#include <cctype>
+
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "engine/text/FontResolver.h"
 #include "engine/text/TextRasterizer.h"
 
 namespace eng {
+
+namespace {
+
+bool isFontFileName(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+// A font file named relative to the package is looked for there; the package's "fonts"
+// directory joins the family matching the first time a label needs a font.
+std::string fontForRequest(const std::string& fontName) {
+    static bool packageFontsAdded = false;
+    FileUtils* files = FileUtils::getInstance();
+    if (!packageFontsAdded) {
+        packageFontsAdded = true;
+        FontResolver::instance().addFontDirectory(files->fullPathForFilename("fonts"));
+    }
+    if (isFontFileName(fontName) && !fontName.empty() && fontName[0] != '/') {
+        const std::string full = files->fullPathForFilename(fontName);
+        if (files->isFileExist(full)) return full;
+    }
+    return fontName;
+}
+
+}  // namespace
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size::ZERO, TextHAlignment::Center, TextVAlignment::Top);
@@ -41,7 +73,7 @@ bool LabelTTF::updateTexture() {
     const float scale = Director::getInstance()->getContentScaleFactor();
     TextRequest request;
     request.text = m_string;
-    request.fontName = m_fontName;
+    request.fontName = fontForRequest(m_fontName);
     request.fontSize = m_fFontSize;
     request.boxWidth = m_dimensions.width;
     request.boxHeight = m_dimensions.height;

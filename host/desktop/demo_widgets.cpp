@@ -174,7 +174,7 @@ Layer* createWidgetsDemo() {
         edit->setFont("Arial", 16);
         edit->setFontColor(Color3B::BLACK);
         edit->setText("我在玩泥鳅机, type here");
-        edit->setPosition(cx, 70);
+        edit->setPosition(cx, 62);
         layer->addChild(edit);
     }
     return layer;

@@ -1,6 +1,12 @@
 // TrueType labels drawn headless: visible Chinese and Latin glyphs, box alignment, colour, re-rendering.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/text/FontResolver.h"
 #include "engine/text/LabelTTF.h"
 #include "support/h4_headless_scene.h"
 
@@ -104,6 +110,29 @@ TEST_F(LabelTest, RasterisesAtTheContentScaleFactor) {
     EXPECT_EQ(label->getTexture()->getPixelsWide(), static_cast<int>(label->getContentSize().width * 2));
     EXPECT_EQ(label->getTexture()->getPixelsHigh(), static_cast<int>(label->getContentSize().height * 2));
     EXPECT_LT(label->getContentSize().height, 30) << "sizes stay in points";
+}
+
+TEST_F(LabelTest, AFontFileIsFoundInThePackage) {
+    namespace fs = std::filesystem;
+    // The package ships a font under a name fontconfig does not know: the label must draw
+    // with that very file, not with a default face.
+    const std::string liberation = FontResolver::instance().resolve("Arial").file;
+    const fs::path package = fs::temp_directory_path() / ("h4-package-" + std::to_string(::getpid()));
+    fs::create_directories(package / "fonts");
+    fs::copy_file(liberation, package / "fonts" / "Shipped.ttf", fs::copy_options::overwrite_existing);
+    FileUtils* files = FileUtils::getInstance();
+    const std::string before = files->getPackagePath();
+    files->setPackagePath(package.string());
+
+    LabelTTF* shipped = LabelTTF::create("Mirefin", "fonts/Shipped.ttf", 20);
+    LabelTTF* direct = LabelTTF::create("Mirefin", liberation, 20);
+    LabelTTF* fallback = LabelTTF::create("Mirefin", "Shipped", 20);
+    files->setPackagePath(before);
+    fs::remove_all(package);
+    ASSERT_TRUE(shipped && direct && fallback);
+    EXPECT_EQ(shipped->getTexture()->getImage().rgba, direct->getTexture()->getImage().rgba);
+    EXPECT_NE(fallback->getTexture()->getImage().rgba, direct->getTexture()->getImage().rgba)
+        << "the comparison tells fonts apart";
 }
 
 }  // namespace
