@@ -14,6 +14,9 @@
 #include "Common/CryptoUtil.h"
 #include "Common/Scramble.h"
 #include "Data/GailvDefaults.h"
+#include "Data/PayInfo.h"
+#include "Data/RecordDump.h"
+#include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
@@ -79,8 +82,12 @@ PublicTool::PublicTool() {
     eng::HttpClient::getInstance()->setTimeoutForRead(6000);
 
     // 6. treasure-box table: LoadBoxData(); statistics: LoadTongjiData(); odds configuration: LoadGlData().
+    LoadBoxData();
+    LoadTongjiData();
+    LoadGlData();
 
     // 7. odds configuration: GetData("GET-Gailvdata").
+    GetData("GET-Gailvdata");
 
     // 8. The host keeps its banner off.
     setAdBanned(true);
@@ -126,6 +133,11 @@ void PublicTool::GameDataInit() {
     UserInfo::SetFileNameFullPath((dir + "data1").c_str());
     UserInfo::GetUserInfo()->Load();
     // The collection record ("%sdata2") and then the luck record ("%sdata4") load here.
+    RewardInfo::SetFileNameFullPath((dir + "data2").c_str());
+    RewardInfo::GetRewardInfo()->Load();
+    PayInfo::SetFileNameFullPath((dir + "data4").c_str());
+    PayInfo::GetPayInfo()->Load();
+    RegisterRecordDumps();
 
     setHandValue(SHOUTYPE_NVREN);
     setHandValue(SHOUTYPE_LAOREN);
@@ -166,10 +178,6 @@ void PublicTool::setHandValue(SHOUTYPE kind) {
 }
 
 void PublicTool::AddUserMoney(int amount) { UserInfo::GetUserInfo()->AddMoneyAndSave(amount); }
-
-void PublicTool::setFailedNiqiuNum(int) {
-    // Wired to the luck record once it exists.
-}
 
 const char* PublicTool::getUserId() {
     const std::string def(ConfigDefaults::defaultFor(ConfigDefaults::kIdSalt));

@@ -194,12 +194,71 @@ public:
     static unsigned long shifter(unsigned long word, bool restore);
 
     // ---- odds model ----
+    // Every odds function reads the player's gold and play count at the moment of the call.
+    // Catch odds are in 1/10000. The base odds of a kind 1..6 from the special or the gold row; 0 otherwise.
+    int GetGailv(int kind);
+    // 5 when a special condition holds for the play count and gold; -1 otherwise.
+    int GetTeshuGailv();
+    // The first gold bracket holding the gold, 0 when none.
+    int GetPutongGailv();
+    int GetShoutaoGailv(int kind);
+    int GetPaidaGailv(int pats);
+    // The factor table of a coin value 5, 10 or 100 at the current gold; 1.0 for other values.
+    float GetBeilvToJilv(int coinValue);
+    // The factor of the first of the five rows holding the gold; 1.0 when none.
+    float SearchRect(const BET_DATA* table);
+    float GetThowCoinJiaCheng(int coins, int caught);
+    // Entry index 0..34 of the current zone's appearance table; (0, 0) otherwise.
+    NIQIU_DATA GetNiqiu(int index);
+    // The thresholds of entries 31..34 of the current zone added up.
+    int GetNiqiuXiyouGailv();
+    int GetNiqiuGold(int kind);
+    int GetNiqiuGoldGailv(int kind);
+    // Zone -1 is the current zone.
+    int getBeiquData(BEIQU_KEY key, int zone = -1);
+    int getbeiquMoney(int index);
+    // Picks a scripted kind for a new player and records the showing in the luck record (saved).
+    NEWPLAYER_PICK getNewPlayerNiqiu();
 
     // ---- odds configuration ----
+    // Reads "GLData.data" from the writable directory over the tables; a short file changes only what it holds.
+    void LoadGlData();
+    // Overwrites the tables from a file's bytes, as LoadGlData does.
+    void ReadGlData(const unsigned char* data, size_t size);
+    // Sends the odds request with the tag; the hub stays retained until its answer is handled.
+    void GetData(const char* tag);
+    // The answer handler (main thread): logs the tag, imports the configuration or logs the failure.
+    void GetDataThreadCallback(eng::HttpClient* client, eng::HttpResponse* response);
+    // Applies a "|"-separated configuration answer; text in place of a number gives 0, missing tokens
+    // leave the later fields as they are. Memory only.
+    void ImportData(std::string text);
 
     // ---- treasure-box table ----
+    // Rebuilds boxData from the writable directory's "BoxItem.xml"; empty when the file is missing or broken.
+    void LoadBoxData();
+    void LoadBoxDataFrom(const std::string& path);
+    // A copy of the item; tag -1 with zero fields and an empty picture when there is none.
+    BOX_DATA_XML GetBoxDataChildByKey(int tag);
+    // The current zone's odds entries: their number, and the tag and odds of entry key (1..n; 0 when none).
+    int GetBoxGailvCount();
+    int GetBoxTag(int key);
+    int GetBoxGailv(int key);
 
     // ---- statistics ----
+    // Writes "Tongji" (statistics then saved counters, 360 bytes), atomically, under Tongjimutex. Any thread.
+    void SaveTongji();
+    // Reads "Tongji"; without one, takes the device identifier from the host and keeps the counters at 0.
+    void LoadTongjiData();
+    void ResetPart2Child();
+    // The free-gold timer's bonus: adds it to freeGold and timerGold and saves, all under Tongjimutex.
+    void AddTimerGoldTongji(int bonus);
+    // The upload text for an event code (2 launch, 1 background, 0 foreground), platform and language
+    // pieces as given (empty on the desktop / for other languages); empties part2List.
+    std::string GetTongjiText(int eventCode, const std::string& platform, const std::string& language);
+    // POSTs the text to the statistics server with the tag "POST-TJ"; the answer is ignored.
+    void PostTongjiText(const std::string& text);
+    // The desktop's language name for the upload ("English", "Chinese", ...; empty for others), from the locale.
+    static std::string TongjiLanguage();
     // Serialises every write of the statistics (the free-gold timer adds to them off the main thread).
     static std::mutex Tongjimutex;
 

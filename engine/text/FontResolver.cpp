@@ -35,6 +35,11 @@ bool isFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool hasFontExtension(const std::string& name) {
     const std::string low = lowercase(name);
     for (const char* ext : {".ttf", ".otf", ".ttc"}) {
@@ -112,8 +117,11 @@ FontFace FontResolver::resolve(const std::string& fontName) {
 
     FontFace face;
     if (hasFontExtension(fontName)) {
-        if (isFile(fontName)) {
-            face.file = fontName;
+        std::string path = isFile(fontName) ? fontName : std::string();
+        for (auto dir = dirs_.rbegin(); path.empty() && dir != dirs_.rend(); ++dir)
+            if (isFile(*dir + "/" + fontName)) path = *dir + "/" + fontName;
+        if (!path.empty()) {
+            face.file = path;
             face.family = baseName(fontName);
         } else {
             face = match(aliasPattern(baseName(fontName)));
@@ -123,6 +131,21 @@ FontFace FontResolver::resolve(const std::string& fontName) {
     }
     byName_[fontName] = face;
     return face;
+}
+
+bool FontResolver::addFontDirectory(const std::string& dir) {
+    if (!isDirectory(dir)) return false;
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    if (std::find(dirs_.begin(), dirs_.end(), d) != dirs_.end()) return true;
+    dirs_.push_back(d);
+    if (initialised_) FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(d.c_str()));
+    // Earlier answers may now have a better match.
+    byName_.clear();
+    byCharacter_.clear();
+    chain_.clear();
+    chainBuilt_ = false;
+    return true;
 }
 
 const std::vector<FontFace>& FontResolver::fallbackChain() {

@@ -24,10 +24,14 @@ public:
     static FontFace none() { return {}; }
     static FontResolver& instance();
 
-    // The face for a font name: an existing font file path as it is; otherwise the name
-    // (or a missing file's base name) goes through the alias table, then fontconfig's
-    // best match. Invalid only when fontconfig finds no font at all.
+    // The face for a font name: an existing font file path as it is, or a font file found
+    // in a font directory; otherwise the name (or a missing file's base name) goes through
+    // the alias table, then fontconfig's best match. Invalid only when fontconfig finds no
+    // font at all.
     FontFace resolve(const std::string& fontName);
+    // Makes the fonts of a directory (e.g. the package's fonts) known: by family to
+    // fontconfig's matching, and by file name to resolve(). False when it is no directory.
+    bool addFontDirectory(const std::string& dir);
     // The faces tried, in order, for characters the primary face lacks: a Chinese face,
     // then the default sans face. Faces that did not resolve are left out.
     const std::vector<FontFace>& fallbackChain();
@@ -50,6 +54,7 @@ private:
     std::map<std::string, FontFace> byName_;
     std::map<char32_t, FontFace> byCharacter_;
     std::vector<FontFace> chain_;
+    std::vector<std::string> dirs_;
     bool chainBuilt_ = false;
     bool initialised_ = false;
 };

@@ -25,6 +25,9 @@ struct TextRequest {
 struct TextBitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    // Where a caret after the last character goes: x of the pen and the top of its line,
+    // in pixels from the top-left; and the distance between lines.
+    float endX = 0, endY = 0, lineHeight = 0;
 
     uint8_t alphaAt(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
 };

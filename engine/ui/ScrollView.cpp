@@ -121,16 +121,32 @@ void ScrollView::registerWithTouchDispatcher() {
 }
 
 bool ScrollView::ccTouchBegan(Touch* touch) {
-    if (m_pTouch || !m_bRunning) return false;
+    if (!m_bRunning || !m_pContainer) return false;
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
-    if (!viewRectInWorld().containsPoint(touch->getLocation())) return false;
+    const Vec2 at = touch->getLocation();
+    if (!viewRectInWorld().containsPoint(at)) {
+        const Size& content = getContentSize();
+        const Rect contentInWorld =
+            m_pContainer->nodeToWorldTransform().apply(Rect(0, 0, content.width, content.height));
+        if (m_pHiddenTouch || !contentInWorld.containsPoint(at)) return false;
+        m_pHiddenTouch = touch;
+        return true;
+    }
+    if (m_pTouch) return false;
     m_pTouch = touch;
     m_bDragging = false;
     return true;
 }
 
 void ScrollView::ccTouchMoved(Touch* touch) {
+    if (touch == m_pHiddenTouch) {
+        // Handlers see each phase in priority order, so this runs before the inner menus'.
+        retain();
+        cancelInnerMenus(touch, m_pContainer);
+        release();
+        return;
+    }
     if (touch != m_pTouch || !m_pContainer) return;
     const Vec2 travelled = touch->getLocation() - touch->getStartLocation();
     if (!m_bDragging) {
@@ -153,14 +169,27 @@ void ScrollView::ccTouchMoved(Touch* touch) {
 }
 
 void ScrollView::ccTouchEnded(Touch* touch) {
+    if (touch == m_pHiddenTouch) {
+        m_pHiddenTouch = nullptr;
+        retain();
+        if (m_pContainer) cancelInnerMenus(touch, m_pContainer);
+        release();
+        return;
+    }
     if (touch != m_pTouch) return;
     m_pTouch = nullptr;
     m_bDragging = false;
 }
 
-void ScrollView::ccTouchCancelled(Touch* touch) { ccTouchEnded(touch); }
+void ScrollView::ccTouchCancelled(Touch* touch) {
+    if (touch == m_pHiddenTouch) m_pHiddenTouch = nullptr;
+    if (touch != m_pTouch) return;
+    m_pTouch = nullptr;
+    m_bDragging = false;
+}
 
 void ScrollView::onExit() {
+    m_pHiddenTouch = nullptr;
     m_pTouch = nullptr;
     m_bDragging = false;
     Layer::onExit();

@@ -9,7 +9,9 @@ enum class ScrollViewDirection { Horizontal, Vertical, Both };
 
 // Offered touches just before menus and never swallowing, so a menu inside the view still
 // sees every touch; once a touch drags past the threshold the view scrolls and cancels the
-// press of the menus inside it, so a drag never activates a button.
+// press of the menus inside it, so a drag never activates a button. Content clipped away
+// cannot be pressed either: a touch that begins outside the view over the content is
+// followed too, and its presses on inner menus are cancelled before they end.
 inline constexpr int kScrollViewHandlerPriority = kMenuHandlerPriority - 1;
 
 // The node's own content size is the view size; setContentSize/getContentSize are the
@@ -70,6 +72,7 @@ protected:
     Node* m_pContainer = nullptr;
     ScrollViewDirection m_eDirection = ScrollViewDirection::Vertical;
     Touch* m_pTouch = nullptr;
+    Touch* m_pHiddenTouch = nullptr;  // began outside the view, over clipped content
     bool m_bDragging = false;
 };
 

@@ -126,6 +126,30 @@ TEST_F(ScrollViewTest, AMenuInsideGetsTapsButNotDrags) {
     EXPECT_FALSE(view->isDragging());
 }
 
+TEST_F(ScrollViewTest, AButtonScrolledOutOfTheViewCannotBePressed) {
+    // Offset -120: the button shows at screen (50..90, 170..190), above the view's top (140).
+    view->setContentOffset(Vec2(0, -120));
+    int outside = 0;
+    MenuItem* other = MenuItem::create([&](Ref*) { ++outside; });
+    other->setContentSize(Size(20, 20));
+    other->setAnchorPoint(Vec2::ZERO);
+    other->setPosition(95, 195);
+    Menu* menu = Menu::create(other, nullptr);
+    menu->setPosition(0, 0);
+    scene->addChild(menu);  // a button of the screen lying over the clipped content
+    frame();
+
+    drag({{60, 180}});
+    drag({{60, 180}, {61, 181}});
+    EXPECT_EQ(activated, 0) << "the hidden button stays unpressed";
+    drag({{100, 200}});
+    EXPECT_EQ(outside, 1) << "a menu outside the view is not disturbed";
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -120));
+    view->setContentOffset(Vec2(0, -200));
+    drag({{60, 100}});
+    EXPECT_EQ(activated, 1) << "back in view it works again";
+}
+
 TEST_F(ScrollViewTest, ClipsItsChildrenToTheView) {
     testing::RecordingRenderer r;
     r.beginFrame(Color4B::BLACK);

@@ -1,6 +1,9 @@
 // Font resolution through fontconfig and text rasterisation with the installed fonts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "engine/text/FontResolver.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -32,6 +35,23 @@ TEST(FontResolver, AnExistingFontFileIsUsedAsItIs) {
     ASSERT_TRUE(arial.valid());
     FontFace byPath = FontResolver::instance().resolve(arial.file);
     EXPECT_EQ(byPath.file, arial.file);
+}
+
+TEST(FontResolver, FontFilesInAFontDirectoryAreFoundByName) {
+    namespace fs = std::filesystem;
+    const FontFace arial = FontResolver::instance().resolve("Arial");
+    const fs::path dir = fs::temp_directory_path() / ("h4-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(arial.file, dir / "Packaged.ttf", fs::copy_options::overwrite_existing);
+
+    EXPECT_NE(FontResolver::instance().resolve("Packaged.ttf").file, (dir / "Packaged.ttf").string());
+    EXPECT_TRUE(FontResolver::instance().addFontDirectory(dir.string() + "/"));
+    EXPECT_EQ(FontResolver::instance().resolve("Packaged.ttf").file, (dir / "Packaged.ttf").string());
+    EXPECT_FALSE(FontResolver::instance().addFontDirectory((dir / "missing").string()));
+    TextBitmap b;
+    EXPECT_TRUE(TextRasterizer::getInstance().rasterize({"Ok", "Packaged.ttf", 12}, b));
+    EXPECT_GT(b.width, 0);
+    fs::remove_all(dir);
 }
 
 TEST(FontResolver, FallbacksCoverChineseAndUnusualCharacters) {
@@ -147,6 +167,26 @@ TEST(TextRasterizer, EmptyTextGivesAnEmptyBitmapOrAClearBox) {
     b = render(boxed);
     EXPECT_EQ(b.width, 40);
     EXPECT_EQ(inkOf(b).count, 0);
+}
+
+TEST(TextRasterizer, ReportsWhereACaretAfterTheTextGoes) {
+    TextRequest r{"ab", "Arial", 16};
+    const TextBitmap plain = render(r);
+    EXPECT_NEAR(plain.endX, plain.width, 2);
+    EXPECT_EQ(plain.endY, 0);
+    EXPECT_GT(plain.lineHeight, 30);
+
+    r.text = "ab ";
+    EXPECT_GT(render(r).endX, plain.endX + 4) << "a trailing space moves the caret";
+    r.text = "ab\n";
+    const TextBitmap newline = render(r);
+    EXPECT_EQ(newline.endX, 0);
+    EXPECT_EQ(newline.endY, newline.lineHeight);
+
+    TextRequest empty{"", "Arial", 16, 100, 40, TextHAlignment::Center, TextVAlignment::Top};
+    const TextBitmap box = render(empty);
+    EXPECT_EQ(box.endX, 100) << "an empty centred box puts the caret in the middle";
+    EXPECT_GT(box.lineHeight, 0);
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "App/ConfigDefaults.h"
 #include "Data/GailvDefaults.h"
+#include "Data/UserLevData.h"
 #include "engine/platform/Config.h"
 
 namespace {
@@ -439,6 +442,17 @@ TEST(PackageData, ConfigFileGivesEverySettingItsDefaultToTheReader) {
         EXPECT_EQ(it->second, e.value) << e.key;
     }
     EXPECT_EQ(values.size(), std::size(ConfigDefaults::kEntries));
+}
+
+TEST(PackageData, GameLevelTableTakesEveryLevelFromThePackage) {
+    const UserLevData table(packagePath("LevName.xml"));
+    const std::unique_ptr<int[]> thresholds(UserLevData::GetLvExpArry());
+    for (int level = 1; level <= 98; ++level) {
+        const std::optional<USER_LEV_ENTRY> e = table.GetLevDataForIndex(level);
+        ASSERT_TRUE(e.has_value()) << "level " << level;
+        EXPECT_EQ(e->exp, thresholds[level - 1]) << "level " << level << " not defined by the package's table";
+        EXPECT_GT(std::strlen(e->name), 0u) << "level " << level << " has no title text";
+    }
 }
 
 }  // namespace

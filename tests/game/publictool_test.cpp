@@ -13,6 +13,7 @@
 #include "Data/UserInfo.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "game/support/h7_TempDir.h"
 
 namespace {
@@ -148,6 +149,24 @@ TEST_F(PublicToolTest, CheckMd5WritesDigitsOnly) {
     PublicTool::checkMD5("abc", out);
     EXPECT_EQ(std::string(out, 32), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(out[32], '#');
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PublicToolSheets, LoadAddsTheSheetsFramesAndRemoveKeepsThem) {
+    eng::FileUtils::getInstance()->setPackagePath("");  // the generated package
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    size_t before = frames->size();
+    PublicTool* hub = PublicTool::sharedPublicTool();
+    hub->LoadResourceToBatchNode("Chitang_Resource");
+    size_t loaded = frames->size();
+    EXPECT_GT(loaded, before);
+    hub->LoadResource("Chitang_Resource");
+    EXPECT_EQ(frames->size(), loaded) << "a cached sheet is harmless to load again";
+    hub->RemoveResource("Chitang_Resource");
+    EXPECT_EQ(frames->size(), loaded) << "the sheet's frames stay for later screens";
 }
 
 }  // namespace

@@ -350,11 +350,16 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
             {"countdown panel", cdx, row - s.h("niqiu_youxi_24.png") / 2, s.w("niqiu_youxi_24.png"), s.h("niqiu_youxi_24.png")},
             {"gold panel", gx, row - s.h("niqiu_youxi_19.png") / 2, s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")},
             {"coin slot (bobbing)", 10, 0, slotRight - 10, std::max(slotH, coinTop) + 5},
-            {"pat button", (W - s.w("niqiu_youxi_22.png")) / 2, 0, s.w("niqiu_youxi_22.png"), s.h("niqiu_youxi_22.png")},
             {"grab button (bobbing)", W - gbw, 0, gbw, gbh + 5},
             {"change-hand button", W - s.w("ui_huanshou_01.png") - 5, 100 - m, s.w("ui_huanshou_01.png"), s.h("ui_huanshou_01.png")},
         };
         layout("machine", r, W, H, p);
+        // The pat button shows only while grabbing, when the coin slot, grab and change-hand buttons are hidden.
+        layout("machine (grabbing)", {r[0], r[1], r[2], r[3],
+                                      {"pat button", (W - s.w("niqiu_youxi_22.png")) / 2, 0, s.w("niqiu_youxi_22.png"), s.h("niqiu_youxi_22.png")}},
+               W, H, p);
+        // Its pads must show either side of the grab hand's arm.
+        if ((s.w("niqiu_youxi_22.png") - 110) / 2 < 40) p->push_back("machine: the grab hand's arm hides the pat button");
         // The experience bar runs under the level row and must clear the side column and the gold panel.
         double barH = s.h("ui_jinyantiao_01.png");
         std::vector<R> bar = {{"experience bar", 50, row - lvh / 2 - barH, s.w("ui_jinyantiao_01.png"), barH},

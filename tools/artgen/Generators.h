@@ -10,6 +10,10 @@ namespace artgen {
 // sheet in reviewDir. Returns false (after printing why) on any missing, mis-sized or unexpected frame.
 bool generatePictures(const std::string& outDir, const std::string& reviewDir, unsigned threads);
 
+// Plants faults in copies of the catalogue and of a written sheet and makes sure the checks report
+// each one; true when they all do.
+bool selfTest();
+
 // Sounds and music, the data tables and the fonts of the package. Each writes its files into outDir
 // and returns false (after printing why) on failure. Defined in audio/ and data/; until those land,
 // weak stand-ins in GeneratorStubs.cpp write nothing and succeed.

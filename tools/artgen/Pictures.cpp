@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "Check.h"
 #include "Generators.h"
+#include "Preview.h"
 #include "Sheets.h"
 #include "art/Art.h"
 
@@ -138,6 +139,10 @@ bool generatePictures(const std::string& outDir, const std::string& reviewDir, u
     for (std::thread& t : pool) t.join();
     for (const std::string& f : failures) std::fprintf(stderr, "artgen: %s\n", f.c_str());
     if (!failures.empty()) return false;
+    if (!reviewDir.empty()) {
+        std::string err;
+        if (!writePreviews(catalog, reviewDir, &err)) problems.push_back(err);
+    }
     checkWritten(outDir, catalog, &problems);
     for (const std::string& p : problems) std::fprintf(stderr, "artgen: %s\n", p.c_str());
     return problems.empty();

@@ -15,7 +15,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: artgen --out DIR [--review DIR] [--threads N]\n");
+    std::fprintf(stderr, "usage: artgen --out DIR [--review DIR] [--threads N] | --self-test\n");
     return 2;
 }
 
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     unsigned threads = std::thread::hardware_concurrency();
     if (threads == 0) threads = 2;
     if (threads > 8) threads = 8;
+    if (argc == 2 && std::string(argv[1]) == "--self-test") return artgen::selfTest() ? 0 : 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();

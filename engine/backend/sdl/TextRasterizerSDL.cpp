@@ -138,9 +138,20 @@ bool TextRasterizerSDL::rasterize(const TextRequest& request, TextBitmap& out) {
     const float lineHeight = static_cast<float>(std::max(lineSkip, ascent + descent));
 
     const TextBox box{request.boxWidth * ppp, request.boxHeight * ppp, request.hAlign, request.vAlign};
+    out.lineHeight = lineHeight;
     if (text.empty() && box.width <= 0 && box.height <= 0) return true;
     const TextLayoutResult layout = layoutText(text, advances, lineHeight, box);
-    if (layout.width > kMaxBitmapSide || layout.height > kMaxBitmapSide) return false;
+    if (layout.width > kMaxBitmapSide || layout.height > kMaxBitmapSide) {
+        out.lineHeight = 0;
+        return false;
+    }
+    if (!layout.lines.empty()) {
+        // Trailing spaces count for the caret though the layout trims them.
+        const TextLine& last = layout.lines.back();
+        out.endX = last.x;
+        for (size_t i = last.begin; i < text.size(); ++i) out.endX += advances[i];
+        out.endY = last.y;
+    }
 
     out.width = layout.width;
     out.height = layout.height;

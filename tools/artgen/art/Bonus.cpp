@@ -90,8 +90,9 @@ void bigChar(cairo_t* cr, double w, double h, const std::string& ch, Rgb c) {
 
 void hammer(cairo_t* cr, double w, double h, int frame) {
     cairo_save(cr);
-    cairo_translate(cr, w * 0.7, h * 0.8);
-    cairo_rotate(cr, frame == 1 ? -0.5 : 0.35);
+    cairo_translate(cr, w * 0.7, h * 0.96);
+    cairo_rotate(cr, frame == 1 ? 0.3 : -0.75);
+    cairo_scale(cr, 0.8, 0.8);
     // Handle.
     roundRect(cr, -3, -38, 6, 40, 3);
     setLinear(cr, -3, 0, 3, 0, {{0, rgb(200, 140, 80)}, {1, rgb(140, 90, 40)}});
@@ -151,11 +152,11 @@ void addBonusFrames(Catalog& c) {
             cairo_paint(cr);
             rays(cr, w / 2, h * 0.55, h * 0.9, 16, f * (M_PI / 24), rgb(255, 250, 200, 0.85), rgb(255, 220, 120, 0.1));
             confetti(cr, w, h, 11 + f, 70);
-            ribbon(cr, 30, 40, w - 60, 56, rgb(230, 60, 60));
+            ribbon(cr, 30, 110, w - 60, 56, rgb(230, 60, 60));
             TextStyle t = label(30, rgb(255, 250, 230), 2.2, rgb(120, 20, 20));
             t.shadow = rgb(80, 10, 10, 0.4);
             t.shadowDy = 2;
-            drawText(cr, "抓到啦！", w / 2, 63, t);
+            drawText(cr, "抓到啦！", w / 2, 133, t);
         });
     }
     for (int f = 3; f <= 5; ++f) {

@@ -167,20 +167,20 @@ void fistFront(cairo_t* cr, const HandLook& l, double cx, double cy, int frame) 
 }
 
 void angerMark(cairo_t* cr, double x, double y, double s) {
+    // Four bulging vein arcs, each bowed toward the centre.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int q = 0; q < 4; ++q) {
-        double a = q * M_PI / 2 + M_PI / 4;
-        double dx = std::cos(a), dy = std::sin(a);
-        cairo_move_to(cr, x + dx * s * 0.25 - dy * s * 0.4, y + dy * s * 0.25 + dx * s * 0.4);
-        cairo_curve_to(cr, x + dx * s * 0.6, y + dy * s * 0.6, x + dx * s * 0.6, y + dy * s * 0.6,
-                       x + dx * s * 0.25 + dy * s * 0.4, y + dy * s * 0.25 - dx * s * 0.4);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int q = 0; q < 4; ++q) {
+            double a = q * M_PI / 2 + M_PI / 4;
+            double ox = x + std::cos(a) * s * 0.85, oy = y + std::sin(a) * s * 0.85;
+            double back = a + M_PI;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, ox, oy, s * 0.55, back - 0.75, back + 0.75);
+        }
+        setColor(cr, pass == 0 ? rgb(255, 255, 255) : rgb(230, 30, 40));
+        cairo_set_line_width(cr, pass == 0 ? s * 0.32 : s * 0.17);
+        cairo_stroke(cr);
     }
-    setColor(cr, rgb(255, 255, 255));
-    cairo_set_line_width(cr, s * 0.3);
-    cairo_stroke_preserve(cr);
-    setColor(cr, rgb(230, 30, 40));
-    cairo_set_line_width(cr, s * 0.16);
-    cairo_stroke(cr);
 }
 
 }  // namespace

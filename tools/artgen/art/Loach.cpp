@@ -96,20 +96,21 @@ struct Spine {
 Spine makeSpine(double w, double h, Pose pose, int frame, const Look& look) {
     const int N = 64;
     Spine s;
-    double R = w * 0.25 * look.thickness;
+    double R = w * (look.boss ? 0.19 : 0.25) * look.thickness;
     double sign = frame == 1 ? 1 : -1;
     for (int i = 0; i <= N; ++i) {
         double t = double(i) / N;
         double x = w / 2, y = 0;
         switch (pose) {
             case Pose::Idle: {
-                double top = R * 0.95 + 1, len = h - top - 2;
+                // The top 12 points stay clear for the value badge that sits over the loach's head.
+                double top = R * 0.95 + (look.boss ? 1 : 12), len = h - top - 2;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.12 * std::sin(t * 5.2 + 0.3) * std::min(1.0, t * 3);
                 break;
             }
             case Pose::Jump: {
-                double top = R + 2, len = h - top - 4;
+                double top = R + (look.boss ? 2 : 12), len = h - top - 4;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.18 * std::sin(t * 6.0) * std::min(1.0, t * 2.5);
                 break;
@@ -467,7 +468,7 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int side : {-1, 1}) {
         for (int k = 0; k < 3; ++k) {
-            double len = hr * (1.3 + 0.45 * k) * (look.boss ? 1.3 : 1.0);
+            double len = hr * (1.3 + 0.45 * k) * (look.boss ? 0.8 : 1.0);
             Pt o{mouth.x + nrm.x * side * hr * 0.35, mouth.y + nrm.y * side * hr * 0.35};
             double spread = 0.5 + 0.45 * k;
             Pt dir{nrm.x * side * std::cos(spread) - fwd.x * std::sin(spread),
@@ -478,7 +479,7 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
                            o.x + dir.x * len * 0.8, o.y + dir.y * len * 0.8 - len * 0.1,
                            o.x + dir.x * len - fwd.x * len * 0.2, o.y + dir.y * len - fwd.y * len * 0.2);
             setColor(cr, withAlpha(outline, 0.85));
-            cairo_set_line_width(cr, (look.boss ? 1.8 : 1.1) * (1 - k * 0.2));
+            cairo_set_line_width(cr, (look.boss ? 2.6 : 1.1) * (1 - k * 0.2));
             cairo_stroke(cr);
         }
     }
@@ -597,9 +598,14 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
 }
 
 void paintLoachPortrait(cairo_t* cr, double x, double y, double w, double h, int picture) {
+    // The idle loach scaled to the box's width, its clear top margin lifted out of view.
+    double s = w / 38.0;
     cairo_save(cr);
-    cairo_translate(cr, x, y);
-    paintLoach(cr, w, h, picture, Pose::Idle, 1);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_translate(cr, x + w / 2 - 22 * s, y - 9 * s);
+    cairo_scale(cr, s, s);
+    paintLoach(cr, 44, 96, picture, Pose::Idle, 1);
     cairo_restore(cr);
 }
 

@@ -263,7 +263,7 @@ void addScreenFrames(Catalog& c) {
     const std::string s = "Start_Resource";
     c.add(s, "zhujiemian_5.png", 320, 480, [](cairo_t* cr, double w, double h) {
         pondBackdrop(cr, w, h, false);
-        logo(cr, w / 2, 346);
+        logo(cr, w / 2, 150);
     });
     for (int k = 0; k < 2; ++k) {
         char n[40];
@@ -351,8 +351,8 @@ void addScreenFrames(Catalog& c) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
-        ribbon(cr, 80, 40, 160, 34, rgb(236, 90, 60));
-        drawText(cr, "选择场地", w / 2, 54, label(19, rgb(255, 250, 235), 1.5, rgb(120, 30, 20)));
+        ribbon(cr, 80, h - 44, 160, 34, rgb(236, 90, 60));
+        drawText(cr, "选择场地", w / 2, h - 30, label(19, rgb(255, 250, 235), 1.5, rgb(120, 30, 20)));
     });
     struct Z {
         const char* name;
@@ -401,9 +401,8 @@ void addScreenFrames(Catalog& c) {
         ribbon(cr, w / 2 - 60, 12, 120, 34, rgb(236, 90, 60));
         drawText(cr, "设置", w / 2, 26, label(19, rgb(255, 250, 235), 1.5, rgb(120, 30, 20)));
         // Captions under the sound and music buttons, and over the mode and share rows.
-        drawText(cr, "音效", 95, h - 250 + 14, label(13));
-        drawText(cr, "音乐", w - 95, h - 250 + 14, label(13));
-        drawText(cr, "操作方式", w / 2, h - 215 - 12, label(13));
+        drawText(cr, "音效", 95, h - 250 + 11, label(13));
+        drawText(cr, "音乐", w - 95, h - 250 + 11, label(13));
         drawText(cr, "分享给好友", w / 2 + 15, h - 55 + 14, label(12));
     });
     c.add(t, "niqiu_shezhi_12.PNG", 290, 220, [](cairo_t* cr, double w, double h) {

@@ -91,7 +91,7 @@ void coinSlot(cairo_t* cr, double w, double h, int frame) {
     softStroke(cr, rgb(140, 90, 20), 1.2);
     cairo_new_path(cr);
     // The slit the coin drops into.
-    roundRect(cr, 20, h - 74, 40, 8, 4);
+    roundRect(cr, 16, h - 64, 44, 9, 4.5);
     setColor(cr, rgb(50, 30, 20));
     cairo_fill(cr);
     // Lamps that blink between the two frames.
@@ -290,7 +290,7 @@ void paintCard(cairo_t* cr, double w, double h, int picture) {
     roundRect(cr, 4, 4, w - 8, h - 16, 3);
     cairo_clip(cr);
     // The loach's head and upper body, as it pops out of the water.
-    paintLoachPortrait(cr, w / 2 - 14, 6, 28, 61, picture);
+    paintLoachPortrait(cr, 4, 4, w - 8, h - 16, picture);
     cairo_restore(cr);
     char num[16];
     std::snprintf(num, sizeof num, "%02d", picture);
@@ -344,11 +344,38 @@ void paintCrown(cairo_t* cr, double w, double h, int frame) {
     sparkle(cr, frame == 1 ? w * 0.3 : w * 0.75, frame == 1 ? 5 : 9, 4, rgb(255, 255, 255));
 }
 
+// Draws one char-map glyph scaled to fill its cell (a little wider than the font when needed).
+void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, double h) {
+    double tw = 0, th = 0;
+    TextStyle probe = t;
+    probe.size = 100;
+    measureText(cr, s, probe, &tw, &th);
+    cairo_surface_t* tmp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(tmp);
+    drawText(rc, s, 0, 0, probe);
+    double x0, y0, iw, ih;
+    cairo_recording_surface_ink_extents(tmp, &x0, &y0, &iw, &ih);
+    cairo_destroy(rc);
+    cairo_surface_destroy(tmp);
+    if (iw <= 0 || ih <= 0) return;
+    double margin = std::max(0.6, t.outlineWidth) + 0.4;
+    double sy = (h - 2 * margin) / ih, sx = (w - 2 * margin) / iw;
+    double scale = std::min(sx, sy);
+    double stretch = std::min(1.3, std::max(1.0, sx / scale));
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, scale * stretch, scale);
+    TextStyle big = probe;
+    big.outlineWidth = t.outlineWidth / scale;
+    drawText(cr, s, -(x0 + iw / 2), -(y0 + ih / 2), big);
+    cairo_restore(cr);
+}
+
 void paintChest(cairo_t* cr, double w, double h, int open) {
     // open: 0 closed, 1 ajar, 2 open with light.
     double lidH = h * 0.38, bodyY = h * 0.42;
     if (open == 2) {
-        setRadial(cr, w / 2, bodyY, w / 2, bodyY, w * 0.6, {{0, rgb(255, 255, 200, 0.95)}, {1, rgb(255, 230, 100, 0)}});
+        setRadial(cr, w / 2, bodyY, w / 2, bodyY, std::min(bodyY, w / 2), {{0, rgb(255, 255, 200, 0.95)}, {1, rgb(255, 230, 100, 0)}});
         cairo_paint(cr);
     }
     roundRect(cr, w * 0.06, bodyY, w * 0.88, h * 0.55, 6);
@@ -439,12 +466,22 @@ void addMachineFrames(Catalog& c) {
         creamPill(cr, w, h);
         clockIcon(cr, 8, 8, 4.5);
     });
+    // Pat button: the grab hand's arm covers its middle, so it is a wide bar with a pad at each end.
     for (int k = 0; k < 2; ++k)
-        c.add(g, k == 0 ? "niqiu_youxi_22.png" : "niqiu_youxi_23.png", 100, 70, [k](cairo_t* cr, double w, double h) {
-            pillButton(cr, 0, 0, w, h, 20, rgb(255, 150, 90), rgb(230, 80, 50), stateOf(k));
+        c.add(g, k == 0 ? "niqiu_youxi_22.png" : "niqiu_youxi_23.png", 200, 56, [k](cairo_t* cr, double w, double h) {
+            pillButton(cr, 0, 8, w, h - 8, 16, pal::woodLight, pal::wood, stateOf(k));
             double p = k == 1 ? 1.5 : 0;
-            palmIcon(cr, 28, h / 2 - 3 + p, 34);
-            drawText(cr, "拍拍", 66, h / 2 - 3 + p, label(19, rgb(255, 250, 235), 1.6, rgb(150, 40, 30)));
+            for (double cx : {30.0, w - 30}) {
+                ellipse(cr, cx, h / 2 + p, 26, 26);
+                setRadial(cr, cx - 8, h / 2 - 8 + p, cx, h / 2 + p, 26,
+                          {{0, rgb(255, 190, 150)}, {0.7, k ? rgb(220, 70, 40) : rgb(250, 100, 60)}, {1, rgb(170, 40, 20)}});
+                cairo_fill_preserve(cr);
+                softStroke(cr, rgb(110, 20, 10), 1.6);
+                cairo_new_path(cr);
+                palmIcon(cr, cx, h / 2 - 7 + p, 22);
+                drawText(cr, "拍", cx, h / 2 + 12 + p, label(14, rgb(255, 250, 235), 1.4, rgb(130, 30, 20)));
+            }
+            drawText(cr, "快拍！", w / 2, h / 2 + 3 + p, label(15, pal::darkRed, 1.2, pal::cream));
         });
     c.add(g, "chengjing_kaishi.png", 60, 24, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 1, 2, w - 2, h - 2, rgb(240, 80, 60));
@@ -622,10 +659,7 @@ void addCharMaps(Catalog& c) {
                                      }
                                      std::string s(1, ch);
                                      if (ch == '/') s = minus ? "−" : "+";
-                                     double tw = 0;
-                                     measureText(cr, s, t, &tw, nullptr);
-                                     if (tw > w * 0.95) t.size *= w * 0.95 / tw;
-                                     drawText(cr, s, w / 2, h / 2, t);
+                                     fitGlyph(cr, s, t, w, h);
                                  }});
     }
 }

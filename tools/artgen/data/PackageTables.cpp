@@ -9,16 +9,17 @@
 namespace artgen::data {
 namespace {
 
-// Weights per zone for the pictures 1-10, 11-20, 21-30 and each rare picture; each row adds up
-// to 10000. Novices see mostly the first pictures (their first ten plays draw from 15 only).
+// Weights per zone for each of the pictures 1-15, 16-30 and 31-35 (rare); each row adds up to
+// 10000. A player's first ten plays draw from the first 15 entries only, and a draw beyond them
+// falls on picture 15, so the novice zone keeps nearly all its weight there.
 struct Weights {
-    int first, second, third, rare;
+    int first, second, rare;
 };
 constexpr Weights kWeights[kZones] = {
-    {500, 300, 195, 10},   // novice: rare share 0.5 %
-    {400, 330, 255, 30},   // intermediate: 1.5 %
-    {330, 330, 310, 60},   // advanced: 3 %
-    {300, 310, 300, 180},  // expert: 9 %
+    {600, 63, 11},   // novice: rare share 0.55 %
+    {420, 236, 32},  // intermediate: 1.6 %
+    {340, 300, 80},  // advanced: 4 %
+    {300, 300, 200}, // expert: 10 %
 };
 
 std::string frameName(const char* fmt, int v) {
@@ -37,7 +38,7 @@ const std::array<AppearanceTable, kZones>& appearanceTables() {
             for (int i = 0; i < kPictures; ++i) {
                 const int picture = i + 1;
                 const Weights& w = kWeights[z];
-                sum += picture >= kFirstRare ? w.rare : picture > 20 ? w.third : picture > 10 ? w.second : w.first;
+                sum += picture >= kFirstRare ? w.rare : picture > 15 ? w.second : w.first;
                 out[static_cast<size_t>(z)][static_cast<size_t>(i)] = {picture, sum};
             }
         }

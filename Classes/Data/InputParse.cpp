@@ -1,0 +1,144 @@
+// Safe readers for outside input: saturating number parsing, token walking, bounded reads, guarded XML.
+#include "Data/InputParse.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <tinyxml.h>
+
+namespace inputparse {
+namespace {
+
+constexpr int kMaxXmlDepth = 64;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+int LeadingInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) return static_cast<int>(-value);
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+float LeadingFraction(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // Only digits or a point may start the number: from_chars would also take "inf" and "nan".
+    if (i >= text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0.0f;
+    float value = 0.0f;
+    auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data() + i || !std::isfinite(value)) return 0.0f;
+    return negative ? -value : value;
+}
+
+bool TokenCursor::Next(std::string_view& token) {
+    while (!m_rest.empty()) {
+        size_t bar = m_rest.find('|');
+        std::string_view piece = m_rest.substr(0, bar);
+        m_rest = bar == std::string_view::npos ? std::string_view() : m_rest.substr(bar + 1);
+        if (!piece.empty()) {
+            token = piece;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TokenCursor::NextInt(int& out) {
+    std::string_view token;
+    if (!Next(token)) return false;
+    out = LeadingInt(token);
+    return true;
+}
+
+bool TokenCursor::NextFloat(float& out) {
+    std::string_view token;
+    if (!Next(token)) return false;
+    out = LeadingFraction(token);
+    return true;
+}
+
+bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>& data) {
+    data.clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char chunk[4096];
+    while (data.size() < maxBytes) {
+        size_t want = std::min(sizeof chunk, maxBytes - data.size());
+        size_t got = std::fread(chunk, 1, want, file);
+        data.insert(data.end(), chunk, chunk + got);
+        if (got < want) break;
+    }
+    std::fclose(file);
+    return true;
+}
+
+int XmlNestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        size_t at = text.find(end, i);
+        i = at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
+            skipPast(">");
+        } else if (rest.starts_with("</")) {
+            if (depth > 0) --depth;
+            skipPast(">");
+        } else {
+            // A start tag: find its end outside quoted attribute values.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < text.size(); ++j) {
+                char c = text[j];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            bool selfClosing = j < text.size() && text[j - 1] == '/';
+            if (!selfClosing && ++depth > deepest) deepest = depth;
+            i = j + 1;
+        }
+    }
+    return deepest;
+}
+
+bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::size_t maxBytes) {
+    std::vector<unsigned char> data;
+    if (!ReadFilePrefix(path, maxBytes + 1, data) || data.size() > maxBytes) return false;
+    std::string text(data.begin(), data.end());
+    if (XmlNestingDepth(text) > kMaxXmlDepth) return false;
+    doc.Parse(text.c_str());
+    return !doc.Error();
+}
+
+}  // namespace inputparse

@@ -1,0 +1,64 @@
+// The radio-group menu's own touch handling.
+#include "Scene/RadioMenu.h"
+
+RadioMenu* RadioMenu::createWithItems(eng::MenuItem* first, const std::vector<eng::MenuItem*>& rest) {
+    std::vector<eng::MenuItem*> items;
+    if (first) items.push_back(first);
+    items.insert(items.end(), rest.begin(), rest.end());
+    return createWithArray(items);
+}
+
+RadioMenu* RadioMenu::createWithArray(const std::vector<eng::MenuItem*>& items) {
+    auto* menu = new RadioMenu();
+    if (!menu->initWithArray(items)) {
+        menu->release();
+        return nullptr;
+    }
+    menu->autorelease();
+    return menu;
+}
+
+bool RadioMenu::ccTouchBegan(eng::Touch* touch) {
+    if (m_eState != eng::MenuState::Waiting || !isVisible() || !isEnabled()) return false;
+    eng::MenuItem* item = itemForTouch(touch);
+    if (!item) return false;
+    item->selected();
+    m_pSelectedItem = item;
+    if (m_pCurrentItem && m_pCurrentItem != item) m_pCurrentItem->unselected();
+    m_eState = eng::MenuState::TrackingTouch;
+    return true;
+}
+
+void RadioMenu::ccTouchMoved(eng::Touch* touch) {
+    eng::MenuItem* item = itemForTouch(touch);
+    // Leaving every item does not release the press.
+    if (!item || item == m_pSelectedItem) return;
+    if (m_pSelectedItem) m_pSelectedItem->unselected();
+    item->selected();
+    m_pSelectedItem = item;
+}
+
+void RadioMenu::ccTouchEnded(eng::Touch* touch) {
+    eng::MenuItem* item = itemForTouch(touch);
+    eng::MenuItem* tracked = m_pSelectedItem;
+    EndPress();
+    if (item && item != tracked) {
+        if (tracked) tracked->unselected();
+        if (m_pCurrentItem) m_pCurrentItem->selected();
+        return;
+    }
+    if (!tracked) return;
+    m_pCurrentItem = tracked;  // keeps its highlight, which shows the choice
+    tracked->activate();
+}
+
+void RadioMenu::ccTouchCancelled(eng::Touch*) {
+    if (m_pSelectedItem) m_pSelectedItem->unselected();
+    if (m_pCurrentItem) m_pCurrentItem->selected();
+    EndPress();
+}
+
+void RadioMenu::EndPress() {
+    m_pSelectedItem = nullptr;
+    m_eState = eng::MenuState::Waiting;
+}

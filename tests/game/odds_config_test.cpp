@@ -1,0 +1,277 @@
+// The odds configuration: the request and its answers over a local server, and the local odds file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "support/h8_hub.h"
+#include "support/h8_server.h"
+
+namespace {
+
+class OddsConfig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h8::ResetHub();
+        for (int zone = 0; zone < 4; ++zone) hub->boxGailv[zone] = {{1, {zone, 100}}};
+        eng::Config::getInstance()->setOverride("odds_server", server.url());
+    }
+    void TearDown() override { eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1"); }
+
+    // Sends the odds request and waits until its answer has been handled.
+    void Request(const std::string& answer) {
+        server.answer(answer);
+        eng::LogCapture log;
+        hub->GetData("GET-Gailvdata");
+        ASSERT_TRUE(h8::PumpUntil([&] { return log.contains("GET-Gailvdata ------>oked"); }));
+        EXPECT_FALSE(log.contains("response failed"));
+    }
+    std::string Defaults() {
+        std::vector<std::string> tokens = h8::DefaultAnswerTokens();
+        return h8::Join(tokens, 505);
+    }
+    bool BoxTablesEmpty() {
+        for (int zone = 0; zone < 4; ++zone)
+            if (!hub->boxGailv[zone].empty()) return false;
+        return true;
+    }
+
+    h8::LocalServer server;
+    PublicTool* hub = h8::Hub();
+};
+
+TEST_F(OddsConfig, RequestCarriesThePathAndQuery) {
+    Request("");
+    std::vector<h8::LocalServer::Received> got = server.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].target,
+              std::string("/Mirefin/chance!getConfig.action?version=3.0&gameid=8&macimei=") + hub->getUserId());
+}
+
+TEST_F(OddsConfig, AnswerOf505TokensReplacesTheFixedTablesInOrder) {
+    // Token i holds i + 1, with a fraction that only the factors keep.
+    std::string answer;
+    for (int i = 0; i < 505; ++i) answer += (i ? "|" : "") + std::to_string(i + 1) + ".5";
+    Request(answer);
+    EXPECT_EQ(hub->gailvTable[0][0], 1);
+    EXPECT_EQ(hub->gailvTable[5][5], 36);
+    EXPECT_EQ(hub->putongRange[0].minMoney, 37);
+    EXPECT_EQ(hub->putongRange[5].maxMoney, 48);
+    EXPECT_EQ(hub->teshuRange[0].minPlay, 49);
+    EXPECT_EQ(hub->teshuRange[21].minMoney, 114);
+    EXPECT_EQ(hub->betData[0][0].minMoney, 115);
+    EXPECT_EQ(hub->betData[0][0].maxMoney, 116);
+    EXPECT_FLOAT_EQ(hub->betData[0][0].beilv, 117.5f);
+    EXPECT_FLOAT_EQ(hub->betData[2][4].beilv, 159.5f);
+    EXPECT_EQ(hub->shoutaoGailv[0], 160);
+    EXPECT_EQ(hub->paidaGailv[2], 168);
+    EXPECT_EQ(hub->coinBase[0], 169);
+    EXPECT_FLOAT_EQ(hub->coinJiaCheng[0], 174.5f);
+    EXPECT_FLOAT_EQ(hub->coinJiaCheng[4], 178.5f);
+    EXPECT_EQ(hub->niqiuTable[0][0].picture, 179);
+    EXPECT_EQ(hub->niqiuTable[0][0].threshold, 180);
+    EXPECT_EQ(hub->niqiuTable[3][34].threshold, 458);
+    EXPECT_EQ(hub->niqiuGold[0], 459);
+    EXPECT_EQ(hub->niqiuGoldGailv[5], 470);
+    EXPECT_EQ(hub->beiquMoney[0][0], 471);
+    EXPECT_EQ(hub->beiquMoney[3][3], 486);
+    EXPECT_EQ(hub->beiquData[0][0], 487);
+    EXPECT_EQ(hub->beiquData[3][2], 498);
+    EXPECT_EQ(hub->spareTable[0], 499);
+    EXPECT_EQ(hub->nvrenBoxBonus, 505);
+    EXPECT_TRUE(BoxTablesEmpty());
+    EXPECT_EQ(hub->niqiuCD[0], 35);  // past the tokens: unchanged
+}
+
+TEST_F(OddsConfig, ShortAndOddAnswers) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        int row0[6];
+    };
+    const Case cases[] = {
+        {"three tokens change only the first three odds", "1|2|3", {1, 2, 3, 20, 100, 50}},
+        {"an empty piece is skipped", "|7||8|9|", {7, 8, 9, 20, 100, 50}},
+        {"text in place of numbers", "abc|12x|-7|+5| 9|x1", {0, 12, -7, 5, 9, 0}},
+        {"numbers beyond 32 bits", "99999999999999|-99999999999999", {INT_MAX, INT_MIN, 700, 20, 100, 50}},
+        {"nothing at all", "||", {6200, 2800, 700, 20, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        h8::ResetHub();
+        hub->boxGailv[2] = {{1, {5, 5}}};
+        Request(c.answer);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(hub->gailvTable[0][k], c.row0[k]) << c.what << " kind " << k + 1;
+        EXPECT_EQ(hub->gailvTable[1][0], 5600) << c.what;
+        EXPECT_TRUE(BoxTablesEmpty()) << c.what;
+    }
+}
+
+TEST_F(OddsConfig, BoxGroupsAndTheTail) {
+    struct Case {
+        const char* what;
+        std::string tail;
+        size_t zone0, zone1;
+        int cd0;
+    };
+    const Case cases[] = {
+        {"every zone and the tail", "|1|7|500|2|8|1|9|2|0|0|30|20|10|3|4|1", 1, 2, 30},
+        {"count 2 with one pair before the end", "|2|7|500|8", 1, 0, 35},
+        {"count of two billion with three pairs", "|2000000000|1|2|3|4|5|6", 3, 0, 35},
+        {"negative count: no entries", "|-4|1|2|3", 0, 1, 35},
+    };
+    for (const Case& c : cases) {
+        h8::ResetHub();
+        Request(Defaults() + c.tail);
+        EXPECT_EQ(hub->boxGailv[0].size(), c.zone0) << c.what;
+        EXPECT_EQ(hub->boxGailv[1].size(), c.zone1) << c.what;
+        EXPECT_EQ(hub->niqiuCD[0], c.cd0) << c.what;
+        EXPECT_EQ(hub->gailvTable[0][0], 6200) << c.what;
+    }
+    // The first case in full: keys 1..n per zone, cool-downs and the first script entry.
+    h8::ResetHub();
+    Request(Defaults() + cases[0].tail);
+    hub->nowBeiqu = 1;
+    EXPECT_EQ(hub->GetBoxTag(1), 8);
+    EXPECT_EQ(hub->GetBoxGailv(2), 2);
+    EXPECT_EQ(hub->boxGailv[0].at(1).gailv, 500);
+    EXPECT_EQ(hub->niqiuCD[2], 10);
+    EXPECT_EQ(hub->newPlayerConfig[0].niqiuId, 3);
+    EXPECT_EQ(hub->newPlayerConfig[0].catchMax, 1);
+    EXPECT_EQ(hub->newPlayerConfig[1].niqiuId, 0);
+}
+
+TEST_F(OddsConfig, FactorsRefuseWhatIsNotAFiniteNumber) {
+    std::vector<std::string> tokens = h8::DefaultAnswerTokens();
+    // The factors of table 0: tokens 114 + 3k + 2.
+    const char* factors[] = {"nan", "inf", "1e999", "-0.25", ".5"};
+    for (int k = 0; k < 5; ++k) tokens[114 + 3 * k + 2] = factors[k];
+    Request(h8::Join(tokens, 505));
+    const float expected[] = {0, 0, 0, -0.25f, 0.5f};
+    for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(hub->betData[0][k].beilv, expected[k]) << factors[k];
+}
+
+TEST_F(OddsConfig, FailedRequestLogsAndChangesNothing) {
+    eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1");
+    eng::LogCapture log;
+    hub->GetData("GET-Gailvdata");
+    ASSERT_TRUE(h8::PumpUntil([&] { return log.contains("error buffer: "); }));
+    std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 3u);
+    auto at = std::find(lines.begin(), lines.end(), "GET-Gailvdata ------>oked");
+    ASSERT_NE(at, lines.end());
+    ASSERT_LT(at + 2, lines.end());
+    EXPECT_EQ(at[1], "response failed");
+    EXPECT_EQ(at[2].rfind("error buffer: ", 0), 0u);
+    EXPECT_EQ(hub->gailvTable[0][0], 6200);
+    EXPECT_EQ(hub->boxGailv[3].size(), 1u);
+}
+
+TEST_F(OddsConfig, AnswerIsHandledWithoutTheScene) {
+    // The hub is the request's target: it lives on whatever scene is (not) running.
+    server.answer("42");
+    eng::LogCapture log;
+    hub->GetData("GET-Gailvdata");
+    ASSERT_TRUE(h8::PumpUntil([&] { return log.contains("------>oked"); }));
+    EXPECT_EQ(hub->gailvTable[0][0], 42);
+}
+
+// "GLData.data" written byte by byte: the fixed part, then box odds per zone, then the tail.
+std::string OddsFile(int zones) {
+    std::string f(gailv::kOffsetBoxOdds, '\0');
+    auto put = [&f](size_t at, int32_t v) { std::memcpy(&f[at], &v, 4); };
+    auto putF = [&f](size_t at, float v) { std::memcpy(&f[at], &v, 4); };
+    put(gailv::kOffsetGailvTable, 1111);
+    put(gailv::kOffsetGailvTable + 35 * 4, 3636);
+    put(gailv::kOffsetTeshuRange + 2 * 4, 77);
+    putF(gailv::kOffsetBetData, 0.75f);
+    put(gailv::kOffsetBetData + 4, 3);
+    putF(gailv::kOffsetBetData + 14 * 12, 0.125f);
+    putF(gailv::kOffsetCoinJiaCheng + 4 * 4, 0.5f);
+    put(gailv::kOffsetNiqiuTable + (3 * 35 + 34) * 8, 99);
+    put(gailv::kOffsetBeiquData + 11 * 4, 250);
+    put(gailv::kOffsetNvrenBoxBonus, 9);
+    auto append = [&f](int32_t v) { f.append(reinterpret_cast<const char*>(&v), 4); };
+    for (int zone = 0; zone < zones; ++zone) {
+        append(zone + 1);
+        for (int k = 1; k <= zone + 1; ++k) {
+            append(100 * zone + k);
+            append(1000 * k);
+        }
+    }
+    if (zones == 4) {
+        for (int32_t v : {40, 12, 6}) append(v);
+        for (int i = 0; i < 18; ++i) append(i + 1);
+    }
+    return f;
+}
+
+TEST_F(OddsConfig, LocalFileRoundTrip) {
+    h8::WriteFile(h8::WritableDir() + "GLData.data", OddsFile(4));
+    hub->LoadGlData();
+    EXPECT_EQ(hub->gailvTable[0][0], 1111);
+    EXPECT_EQ(hub->gailvTable[5][5], 3636);
+    EXPECT_EQ(hub->gailvTable[0][1], 0);
+    EXPECT_EQ(hub->teshuRange[0].minMoney, 77);
+    EXPECT_FLOAT_EQ(hub->betData[0][0].beilv, 0.75f);
+    EXPECT_EQ(hub->betData[0][0].minMoney, 3);
+    EXPECT_FLOAT_EQ(hub->betData[2][4].beilv, 0.125f);
+    EXPECT_FLOAT_EQ(hub->coinJiaCheng[4], 0.5f);
+    EXPECT_EQ(hub->niqiuTable[3][34].picture, 99);
+    EXPECT_EQ(hub->beiquData[3][2], 250);
+    EXPECT_EQ(hub->nvrenBoxBonus, 9);
+    for (int zone = 0; zone < 4; ++zone) {
+        ASSERT_EQ(hub->boxGailv[zone].size(), static_cast<size_t>(zone + 1));
+        EXPECT_EQ(hub->boxGailv[zone].at(zone + 1).tag, 100 * zone + zone + 1);
+        EXPECT_EQ(hub->boxGailv[zone].at(1).gailv, 1000);
+    }
+    EXPECT_EQ(hub->niqiuCD[0], 40);
+    EXPECT_EQ(hub->niqiuCD[2], 6);
+    EXPECT_EQ(hub->newPlayerConfig[0].niqiuId, 1);
+    EXPECT_EQ(hub->newPlayerConfig[5].catchMax, 18);
+}
+
+TEST_F(OddsConfig, ShortOrHostileLocalFilesChangeOnlyWhatTheyHold) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int last;           // gailvTable[5][5] afterwards
+        size_t zone0, zone3;
+    };
+    std::string hostile = OddsFile(0);
+    for (int32_t v : {2000000000, 1, 2, 3, 4, 5, 6}) hostile.append(reinterpret_cast<const char*>(&v), 4);
+    std::string nanFactor = OddsFile(0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&nanFactor[gailv::kOffsetBetData], &nan, 4);
+    const Case cases[] = {
+        {"the first value and half of the next", OddsFile(4).substr(0, 6), 0, 1, 1},
+        {"the fixed part only", OddsFile(0), 3636, 1, 1},
+        {"box odds for two zones", OddsFile(2), 3636, 1, 1},
+        {"a box count of two billion with three entries", hostile, 3636, 3, 1},
+        {"a NaN factor", nanFactor, 3636, 1, 1},
+    };
+    for (const Case& c : cases) {
+        h8::ResetHub();
+        for (int zone = 0; zone < 4; ++zone) hub->boxGailv[zone] = {{1, {zone, 100}}};
+        h8::WriteFile(h8::WritableDir() + "GLData.data", c.file);
+        hub->LoadGlData();
+        EXPECT_EQ(hub->gailvTable[0][0], 1111) << c.what;
+        EXPECT_EQ(hub->gailvTable[0][1], c.file.size() >= 8 ? 0 : 2800) << c.what;
+        EXPECT_EQ(hub->gailvTable[5][5], c.last) << c.what;
+        EXPECT_EQ(hub->boxGailv[0].size(), c.zone0) << c.what;
+        EXPECT_EQ(hub->boxGailv[3].size(), c.zone3) << c.what;
+        EXPECT_EQ(hub->niqiuCD[0], 35) << c.what;
+        EXPECT_TRUE(std::isfinite(hub->betData[0][0].beilv)) << c.what;
+    }
+    std::remove((h8::WritableDir() + "GLData.data").c_str());
+    h8::ResetHub();
+    hub->LoadGlData();  // no file: the tables stay
+    EXPECT_EQ(hub->gailvTable[0][0], 6200);
+}
+
+}  // namespace

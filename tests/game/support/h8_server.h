@@ -1,0 +1,59 @@
+// A local HTTP server on 127.0.0.1 for the hub's requests: answers one path and records what arrived.
+#pragma once
+
+#include <httplib.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace h8 {
+
+class LocalServer {
+public:
+    struct Received {
+        std::string method, target, body;
+    };
+
+    LocalServer() {
+        auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_received.push_back({req.method, req.target, req.body});
+            res.status = m_status;
+            res.set_content(m_answer, "text/plain");
+        };
+        m_server.Get(R"(/.*)", handler);
+        m_server.Post(R"(/.*)", handler);
+        m_server.set_keep_alive_max_count(1);  // one request a connection: stop() need not wait for idle ones
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::yield();
+    }
+    ~LocalServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    void answer(const std::string& body, int status = 200) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answer = body;
+        m_status = status;
+    }
+    std::vector<Received> received() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::string m_answer;
+    int m_status = 200;
+    std::vector<Received> m_received;
+};
+
+}  // namespace h8

@@ -1,0 +1,128 @@
+// The radio-group menu: press, slide, release and cancel keep exactly the current choice highlighted.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "Scene/RadioMenu.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+eng::Node* Image() {
+    eng::Node* n = eng::Node::create();
+    n->setContentSize({60, 40});
+    return n;
+}
+
+class RadioGroup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        activated.clear();
+        director()->reset();
+        director()->setFrameSize(320, 480);
+        director()->setDesignResolutionSize(320, 480);
+        eng::Scene* scene = eng::Scene::create();
+        director()->runWithScene(scene);
+        director()->mainLoop(0);
+        for (int i = 0; i < 2; ++i) {
+            items[i] = eng::MenuItemSprite::create(Image(), Image(), Image(),
+                                                   [this, i](eng::Ref*) { activated += static_cast<char>('A' + i); });
+            items[i]->setPosition(50 + 100 * i, 100);
+        }
+        menu = RadioMenu::create(items[0], items[1], nullptr);
+        ASSERT_NE(menu, nullptr);
+        menu->setPosition(0, 0);
+        scene->addChild(menu);
+    }
+    void TearDown() override { director()->reset(); }
+    static eng::Director* director() { return eng::Director::getInstance(); }
+
+    // Plays events such as "dB mA uA": d(own), m(ove), u(p), c(ancel) at A, B or O (off every item);
+    // a leading 2 sends it as a second finger.
+    void Play(const std::string& events) {
+        std::istringstream in(events);
+        std::string e;
+        while (in >> e) {
+            int id = 0;
+            if (e[0] == '2') {
+                id = 1;
+                e.erase(0, 1);
+            }
+            eng::Vec2 at = e[1] == 'A' ? eng::Vec2{50, 100} : e[1] == 'B' ? eng::Vec2{150, 100} : eng::Vec2{100, 300};
+            eng::Vec2 view = director()->convertToUI(at);
+            switch (e[0]) {
+                case 'd': director()->handleTouchBegin(id, view); break;
+                case 'm': director()->handleTouchMove(id, view); break;
+                case 'u': director()->handleTouchEnd(id, view); break;
+                case 'c': director()->handleTouchCancel(id, view); break;
+            }
+        }
+    }
+    // 'S' for a highlighted item, 'N' otherwise.
+    std::string Looks() const {
+        std::string s;
+        for (eng::MenuItemSprite* it : items) s += it->getSelectedImage()->isVisible() ? 'S' : 'N';
+        return s;
+    }
+
+    RadioMenu* menu = nullptr;
+    eng::MenuItemSprite* items[2] = {};
+    std::string activated;
+};
+
+TEST_F(RadioGroup, PressSlideReleaseAndCancel) {
+    struct Case {
+        const char* events;
+        bool aChosen;          // A is the current choice, highlighted, before the events
+        const char* duringLooks;  // after every event but the last
+        const char* looks;     // after the last
+        const char* activated;
+        int choice;            // 0 A, 1 B, -1 none
+    };
+    const Case cases[] = {
+        {"dB", true, "", "NS", "", 0},
+        {"dB mA uA", true, "SN", "SN", "A", 0},
+        {"dB mO uO", true, "NS", "NS", "B", 1},
+        {"dB uA", true, "NS", "SN", "", 0},
+        {"dA cA", true, "SN", "SN", "", 0},
+        {"dB mA cA", true, "SN", "SN", "", 0},
+        {"dO uO", true, "SN", "SN", "", 0},
+        {"dA uA", false, "SN", "SN", "A", 0},
+        {"dB mO uO", false, "NS", "NS", "B", 1},
+        {"dA cA", false, "SN", "NN", "", -1},
+        {"dA 2dB 2uB uA", false, "SN", "SN", "A", 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.aChosen) {
+            menu->setSelectedItem_(items[0]);
+            items[0]->selected();
+        }
+        std::string events = c.events;
+        size_t last = events.rfind(' ');
+        if (last != std::string::npos) {
+            Play(events.substr(0, last));
+            EXPECT_EQ(Looks(), c.duringLooks) << c.events << " (before the last event)";
+            Play(events.substr(last + 1));
+        } else {
+            Play(events);
+        }
+        EXPECT_EQ(Looks(), c.looks) << c.events;
+        EXPECT_EQ(activated, c.activated) << c.events;
+        EXPECT_EQ(menu->getSelectedItem_(), c.choice < 0 ? nullptr : items[c.choice]) << c.events;
+        TearDown();
+    }
+}
+
+TEST_F(RadioGroup, ChoosingRecordsWithoutHighlightingOrActivating) {
+    menu->setSelectedItem_(items[1]);
+    EXPECT_EQ(Looks(), "NN");
+    EXPECT_EQ(activated, "");
+    Play("dA uA");
+    EXPECT_EQ(Looks(), "SN");
+    EXPECT_EQ(activated, "A");
+}
+
+}  // namespace

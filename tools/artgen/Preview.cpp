@@ -1,0 +1,396 @@
+// Screen mock-ups: the machine at rest and while grabbing, the title screen, the zone map, the book
+// and the win screen, drawn with the layout rules the screens use (no advert bar).
+#include "Preview.h"
+
+#include "Check.h"
+#include "art/Art.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace artgen {
+
+namespace {
+
+const double W = 320, H = 480, S = 2;  // points, pixels per point
+
+class Mock {
+public:
+    explicit Mock(const Catalog& c) : c_(c) {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(W * S), int(H * S));
+        cr_ = cairo_create(surface_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_paint(cr_);
+        cairo_scale(cr_, S, S);
+    }
+    ~Mock() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    double w(const std::string& n) const { return spec(n) ? spec(n)->w : 0; }
+    double h(const std::string& n) const { return spec(n) ? spec(n)->h : 0; }
+    // Draws a frame with its anchor (ax, ay) at (x, y) in screen points (y up), scaled.
+    void put(const std::string& n, double x, double y, double ax = 0, double ay = 0, double scale = 1, double alpha = 1) {
+        const FrameSpec* f = spec(n);
+        if (!f) {
+            missing_ += n + " ";
+            return;
+        }
+        double fw = f->w * scale, fh = f->h * scale;
+        double left = x - ax * fw, bottom = y - ay * fh;
+        cairo_save(cr_);
+        cairo_translate(cr_, left, H - bottom - fh);
+        cairo_scale(cr_, scale, scale);
+        if (alpha < 1) cairo_push_group(cr_);
+        cairo_rectangle(cr_, 0, 0, f->w, f->h);
+        cairo_clip(cr_);
+        f->paint(cr_, f->w, f->h);
+        if (alpha < 1) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, alpha);
+        }
+        cairo_restore(cr_);
+    }
+    // A char-map label with its lower-left corner at (x, y), optionally tinted.
+    void number(const std::string& file, const std::string& text, double x, double y, double scale, const Rgb* tint) {
+        const CharMapSpec* m = nullptr;
+        for (const CharMapSpec& cm : c_.charMaps())
+            if (cm.file == file) m = &cm;
+        if (!m) return;
+        for (size_t i = 0; i < text.size(); ++i) {
+            cairo_save(cr_);
+            cairo_translate(cr_, x + i * m->cellW * scale, H - y - m->cellH * scale);
+            cairo_scale(cr_, scale, scale);
+            cairo_push_group(cr_);
+            m->paint(cr_, text[i], m->cellW, m->cellH);
+            cairo_pattern_t* glyph = cairo_pop_group(cr_);
+            if (tint) {
+                setColor(cr_, *tint);
+                cairo_mask(cr_, glyph);
+            } else {
+                cairo_set_source(cr_, glyph);
+                cairo_paint(cr_);
+            }
+            cairo_pattern_destroy(glyph);
+            cairo_restore(cr_);
+        }
+    }
+    void text(const std::string& t, double x, double y, const TextStyle& st) { drawText(cr_, t, x, H - y, st); }
+    void shade(double alpha) {
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_set_source_rgba(cr_, 0, 0, 0, alpha);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+    }
+    bool write(const std::string& path, std::string* error) {
+        if (!missing_.empty()) {
+            *error = "preview " + path + " misses frames: " + missing_;
+            return false;
+        }
+        cairo_surface_flush(surface_);
+        if (cairo_surface_write_to_png(surface_, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+            *error = "cannot write " + path;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const FrameSpec* spec(const std::string& n) const { return c_.find(n, nullptr); }
+    const Catalog& c_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+    std::string missing_;
+};
+
+std::string fmt(const char* f, int a, int b = 0) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, f, a, b);
+    return buf;
+}
+
+const Rgb kRed = pal::darkRed;
+
+struct Pond {
+    double y[5];  // strip bottoms, index 1..4
+};
+
+// Strips 04 (front) to 01 (back), with the loaches drawn between them; returns the strip positions.
+Pond pond(Mock& m, const std::string& s, double overlap, const int pictures[5], double rise) {
+    Pond p;
+    p.y[4] = 0;
+    p.y[3] = m.h("background_" + s + "04.png") - overlap;
+    p.y[2] = p.y[3] + m.h("background_" + s + "03.png") - overlap;
+    p.y[1] = p.y[2] + m.h("background_" + s + "02.png") - overlap;
+    const int stripOf[5] = {2, 3, 3, 4, 4};
+    const double xs[5] = {0.5, 0.25, 1 / 1.3, 0.25, 1 / 1.3};
+    auto hole = [&](int i) {
+        if (!pictures || pictures[i] <= 0) return;
+        std::string idle = fmt("daiji_%d_1.png", pictures[i]);
+        int st = stripOf[i];
+        double sh = m.h(fmt(("background_" + s + "0%d.png").c_str(), st));
+        double x = W * xs[i] - m.w(idle) / 2, y = p.y[st] + sh - m.h(idle) - 10 + rise;
+        m.put(idle, x, y);
+        if (rise < 60) return;  // whack-the-loach shows bare loaches
+        m.put(fmt("niqiu_Nu%02d.png", (i * 7 + 3) % 50 + 1), x, y + m.h(idle) - 20);
+        if (pictures[i] > 30) m.put("huangguan_01.png", x + m.w(idle) / 2 - m.w("huangguan_01.png") / 2, y + m.h(idle) - 10);
+        if (i == 3) m.put("ui_touding_xiangzi.png", x + m.w(idle) / 2 - m.w("ui_touding_xiangzi.png") / 2, y + m.h(idle));
+    };
+    m.put("background_" + s + "01.png", 0, p.y[1]);
+    hole(0);
+    m.put("background_" + s + "02.png", 0, p.y[2]);
+    hole(1);
+    hole(2);
+    m.put("background_" + s + "03.png", 0, p.y[3]);
+    hole(3);
+    hole(4);
+    m.put("background_" + s + "04.png", 0, 0);
+    return p;
+}
+
+void machineHud(Mock& m, bool loaded) {
+    double bh = m.h("niqiu_youxi_7.png"), bx = 5, by = H - bh - 5, row = by + bh / 2;
+    m.put("niqiu_youxi_7.png", bx, by);
+    m.put("niqiu_youxi_5.png", bx, by - 60);
+    m.put("ui_shoutao_04.png", bx, by - 105);
+    m.number("ui_shoutao_number.png", "2", bx + 25, by - 105, 0.8, nullptr);
+    m.put("ui_duihuan.png", bx, by - 150);
+    m.number("ui_duihuan_number.png", "11", bx + 25, by - 150, 0.8, nullptr);
+    double gx = W - 5 - kCornerSlot - 5 - m.w("niqiu_youxi_19.png"), gy = row - m.h("niqiu_youxi_19.png") / 2;
+    m.put("niqiu_youxi_19.png", gx, gy);
+    m.number("ui_gold_number.png", "12345", gx + 25, gy + m.h("niqiu_youxi_19.png") / 2 - 5.5, 1, &kRed);
+    double cdx = gx - m.w("niqiu_youxi_24.png"), cdy = row - m.h("niqiu_youxi_24.png") / 2;
+    m.put("niqiu_youxi_24.png", cdx, cdy);
+    m.number("ui_gold_number.png", "59", cdx + m.w("niqiu_youxi_24.png") / 2 - 11, cdy + m.h("niqiu_youxi_24.png") / 2 - 5.5, 1, &kRed);
+    double lvh = m.h("ui_dengji_LV.png");
+    m.put("ui_dengji_LV.png", 50, row - lvh / 2, 0, 0, 0.8);
+    m.number("ui_dengji_number.png", "12", 70, row - lvh / 2, 0.8, nullptr);
+    double barY = row - lvh / 2 - m.h("ui_jinyantiao_01.png") / 2;
+    m.put("ui_jinyantiao_01.png", 50, barY, 0, 0.5);
+    m.put("ui_jinyantiao_02.png", 55, barY, 0, 0.5);
+    m.put("ui_chenghao_L3.png", cdx - m.w("ui_chenghao_L3.png") * 0.5, row - m.h("ui_chenghao_L3.png") * 0.25, 0, 0, 0.5);
+    // Coin slot.
+    m.put("ui_toubikou-01.png", 20, 0);
+    m.put("ui_jinbi.png", 38, 60);
+    m.put("ui_toubikou-03.png", 47, 12);
+    m.put("chengjing_toubi.png", 10, 35);
+    if (loaded) {
+        double gw = m.w("normal_niqiu_youxi_02_1.png");
+        m.put("normal_niqiu_youxi_02_1.png", W - gw, 5);
+        m.put("chengjing_kaishi.png", W - gw + (gw - m.w("chengjing_kaishi.png")) / 2, 5);
+        m.put("ui_huanshou_01.png", W - m.w("ui_huanshou_01.png") - 5, 95);
+    }
+}
+
+bool machine(const Catalog& c, const std::string& dir, std::string* e) {
+    {
+        Mock m(c);
+        const int pics[5] = {4, 12, 33, 7, 21};
+        pond(m, "chitang", 16.5, pics, 65);
+        m.put("changjing_qipao_01.png", 0, 0);
+        machineHud(m, false);
+        if (!m.write(dir + "/screen_machine.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        const int pics[5] = {0, 0, 0, 18, 26};
+        pond(m, "haidi", 16.5, pics, 65);
+        machineHud(m, false);
+        m.put("niqiu_youxi_22.png", (W - m.w("niqiu_youxi_22.png")) / 2, 0);
+        double hw = m.w("nvren_shou_zhua_1.png");
+        m.put("nvren_shou_zhua_1.png", (W - hw) / 2, 0);
+        const int held[3] = {2, 15, 31};
+        for (int i = 0; i < 3; ++i) {
+            std::string n = fmt("zhua_%d_%d.png", held[i], 1 + i % 2);
+            double cx = (W - m.w(n)) / 2;
+            m.put(n, cx - 20 + 10 * i, 200 - 2 * i);
+        }
+        m.put("nvren_shou_zhua_1_1.png", (W - hw) / 2, 0);
+        if (!m.write(dir + "/screen_machine_grab.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        const int pics[5] = {50, 0, 0, 0, 0};
+        Pond p = pond(m, "zhaoze", 16.5, nullptr, 0);
+        (void)p;
+        const int none[5] = {0, 0, 0, 0, 0};
+        (void)none;
+        (void)pics;
+        // A boss stands 80 points higher in its hole.
+        double sh = m.h("background_zhaoze03.png"), y03 = m.h("background_zhaoze04.png") - 16.5;
+        std::string boss = "daiji_51_1.png";
+        m.put(boss, W / 1.3 - m.w(boss) / 2, y03 + sh - m.h(boss) - 10 + 80 + 65);
+        m.put("background_zhaoze04.png", 0, 0);
+        machineHud(m, true);
+        double hw = m.w("laoren_shou_aonao_1.png");
+        m.put("laoren_shou_aonao_1.png", (W - hw) / 2, 0);
+        if (!m.write(dir + "/screen_machine_boss_fail.png", e)) return false;
+    }
+    return true;
+}
+
+bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
+    {
+        Mock m(c);
+        m.put("zhujiemian_5.png", 0, 0);
+        m.put("zhujiemian_2_1.png", W / 2, H / 2, 0.5, 0.5);
+        m.put("zhujiemian_1_1.png", W / 2, H / 3, 0.5, 0.5);
+        m.put("zhujiemian_3_1.png", W - 50, H - 50);
+        double fw = m.w("xinxifankui_1_1.png");
+        m.put("xinxifankui_1_1.png", W - 50 - 1.2 * fw, H - 48);
+        m.put("ui_jifenqiang_01.png", W - 50 - 2.4 * fw, H - 48);
+        double py = H - m.h("zhujiemian_4_2.png") - 10;
+        m.put("zhujiemian_4_1.png", 10, py);
+        double mid = py + m.h("zhujiemian_4_1.png") / 2;
+        m.number("ui_daojishishuzi.png", "07", 10 + 40, mid - 6.5, 1, &kRed);
+        m.put("ui_maohao.png", 10 + 68, mid, 0, 0.5);
+        m.number("ui_daojishishuzi.png", "59", 10 + 77, mid - 6.5, 1, &kRed);
+        m.put("ui_maohao.png", 10 + 105, mid, 0, 0.5);
+        m.number("ui_daojishishuzi.png", "30", 10 + 114, mid - 6.5, 1, &kRed);
+        if (!m.write(dir + "/screen_title.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        m.put("ui_beijing.png", W / 2, H / 2, 0.5, 0.5);
+        double bh = m.h("niqiu_youxi_7.png"), by = H - bh - 5;
+        m.put("niqiu_youxi_7.png", 5, by);
+        double gw = m.w("niqiu_youxi_19.png"), gh = m.h("niqiu_youxi_19.png"), gy = by + bh / 2 - gh / 2;
+        m.put("niqiu_youxi_19.png", W - gw, gy);
+        m.number("ui_gold_number.png", "860", W - gw + 25, gy + gh / 2 - 5.5, 1, &kRed);
+        struct Z {
+            const char* icon;
+            double x, y;
+            const char* value;
+        };
+        const Z zones[] = {{"ui_xinshou.png", 0.25 * W - 5, 0.25 * H + 30, "1"}, {"ui_zhongji.png", 0.75 * W - 20, 0.5 * H - 35, "5"},
+                           {"ui_gaoji.png", 0.25 * W, H / 1.5, "20"}, {"ui_zhuanjia.png", 0.75 * W - 15, 0.75 * H + 20, "100"}};
+        double wh = m.w("ui_xuanzhong.png"), hh = m.h("ui_xuanzhong.png");
+        for (int i = 0; i < 4; ++i) {
+            const Z& z = zones[i];
+            double x = z.x - wh / 2, y = z.y - (hh - 5) / 2;
+            if (i == 1) m.put("ui_xuanzhong.png", z.x, z.y, 0.5, 0.5);
+            m.put(z.icon, x + wh / 2, y + hh / 2 - 5, 0.5, 0.5);
+            double wp = m.w("ui_peilvkuang.png");
+            m.put("ui_peilvkuang.png", x + wh / 2 - wp / 2, y - 30);
+            TextStyle t = label(14, rgb(255, 255, 255));
+            t.bold = false;
+            double w1 = 0, w2 = 0;
+            // The plate's three labels, as the screen lays them out (left edges at 10, then after each).
+            cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+            cairo_t* tc = cairo_create(tmp);
+            measureText(tc, "支持", t, &w1, nullptr);
+            measureText(tc, z.value, t, &w2, nullptr);
+            cairo_destroy(tc);
+            cairo_surface_destroy(tmp);
+            double px = x + wh / 2 - wp / 2, py = y - 30 + 10 + 8;
+            m.text("支持", px + 10 + w1 / 2, py, t);
+            TextStyle o = t;
+            o.fill = rgb(255, 165, 48);
+            m.text(z.value, px + 10 + w1 + w2 / 2, py, o);
+            double w3 = 0;
+            cairo_surface_t* tmp2 = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+            cairo_t* tc2 = cairo_create(tmp2);
+            measureText(tc2, " 倍投币", t, &w3, nullptr);
+            cairo_destroy(tc2);
+            cairo_surface_destroy(tmp2);
+            m.text(" 倍投币", px + 10 + w1 + w2 + w3 / 2, py, t);
+        }
+        if (!m.write(dir + "/screen_zones.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        const int none[5] = {0, 0, 0, 0, 0};
+        pond(m, "chitang", 16, none, 0);
+        double P = m.h("niqiu_jihuan_1.png"), PW = m.w("niqiu_jihuan_1.png");
+        double px = W / 2 - PW / 2, py = H / 2 - P / 2;
+        m.put("niqiu_jihuan_1.png", px, py);
+        m.put("niqiu_youxi_7.png", px + 10, py + P - m.h("niqiu_youxi_7.png"));
+        double R = m.h("niqiu_jihuan_4.png"), RW = m.w("niqiu_jihuan_4.png");
+        // Seven rows from the top of the view down.
+        double viewTop = py + 10 + (P - 95) + 25;
+        for (int line = 0; line < 7; ++line) {
+            double ry = viewTop - (line + 1) * R;
+            double rx = px + (PW - RW) / 2;
+            if (ry < py + 5) break;
+            m.put("niqiu_jihuan_4.png", rx, ry);
+            for (int i = 0; i < 5; ++i) {
+                int tag = line * 5 + i + 1;
+                bool got = (tag * 7) % 5 != 0 || line == 0;
+                std::string card = got ? fmt("ui_souji%02d.png", tag) : "ui_souji_suo.png";
+                m.put(card, rx + (m.w(card) + 4) * i + 10, ry + 3);
+            }
+        }
+        if (!m.write(dir + "/screen_book.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        m.put("changjing_shenglihuamian_0.png", 0, H, 0, 1);
+        m.put("zhua_32_1.png", 100, 100);
+        m.put("zhua_9_2.png", 105, 100);
+        m.put("changjing_shenglihuamian_3.png", 0, 0);
+        TextStyle t;
+        t.family = "round";
+        t.size = 40;
+        t.fill = kRed;
+        m.text("+220", W / 2, m.h("changjing_shenglihuamian_3.png") - 115, t);
+        m.put("changjing_jiangbei_0.png", 10, H - m.h("changjing_jiangbei_0.png"));
+        m.put("ui_souji09.png", W / 2 - 20, 300);
+        if (!m.write(dir + "/screen_win.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        const int none[5] = {0, 0, 0, 0, 0};
+        pond(m, "chitang", 16, none, 0);
+        m.shade(148 / 255.0);
+        m.put("ui_baoxiang_background.png", W / 2, H / 2, 0.5, 0.5);
+        m.put("beijingguang.png", W / 2, H / 2, 0.5, 0.5);
+        m.put("biaoti.png", W / 2, H / 2 + 150, 0.5, 0.5);
+        m.put("xiangzi03.png", W / 2, H / 2, 0.5, 0.5);
+        m.put("ui_shouji_faguang.png", W / 2, H / 2, 0.5, 0.5);
+        m.put("baoxiangxing.png", W / 2 - 50, H / 2 + 50, 0.5, 0.5, 3);
+        if (!m.write(dir + "/screen_chest.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        const int kinds[5] = {3, 17, 0, 25, 8};
+        pond(m, "chitang", 16, kinds, 55);
+        double gw = m.w("niqiu_youxi_19.png"), gh = m.h("niqiu_youxi_19.png");
+        m.put("niqiu_youxi_19.png", W - gw, H - gh);
+        m.number("ui_gold_number.png", "236", W - gw + 25, H - gh + gh / 2 - 5.5, 1, &kRed);
+        m.put("ui_daniqiu_tiaoguo00.png", 5, H - m.h("ui_daniqiu_tiaoguo00.png") - 5);
+        m.put("guangxiao03.png", 90, 180, 0.5, 0.5);
+        m.put("chuizi2.png", 90, 180, 0.5, 0.5);
+        m.number("ui_daniqiu_jia.png", "/3", 150, 250, 1, nullptr);
+        m.number("ui_daniqiu_jian.png", "/9", 200, 140, 1, nullptr);
+        if (!m.write(dir + "/screen_whack.png", e)) return false;
+    }
+    {
+        Mock m(c);
+        const int none[5] = {0, 0, 0, 0, 0};
+        pond(m, "chitang", 16, none, 0);
+        double PW = m.w("niqiu_shezhi_1.png"), PH = m.h("niqiu_shezhi_1.png");
+        double px = W / 2 - PW / 2, py = H / 2 - PH / 2;
+        m.put("niqiu_shezhi_1.png", px, py);
+        m.put("niqiu_youxi_7.png", px + 10, py + PH - m.h("niqiu_youxi_7.png") - 10);
+        double sy = py + PH - m.h("niqiu_shezhi_6.png") - 80;
+        m.put("niqiu_shezhi_6.png", px + 60, sy);
+        m.put("niqiu_shezhi_9.png", px + PW - 60 - m.w("niqiu_shezhi_8.png"), sy);
+        double patx = (PW - 2 * m.w("niqiu_shezhi_2.png")) / 3 + 8;
+        m.put("niqiu_shezhi_3.png", px + patx, py + 115);
+        m.put("niqiu_shezhi_5.png", px + PW - patx - m.w("niqiu_shezhi_5.png"), py + 115);
+        double shy = py + 115 - 20 - m.h("niqiu_shezhi_10.png");
+        m.put("niqiu_shezhi_10.png", px + 110, shy);
+        m.put("niqiu_shezhi_11.png", px + 110 + m.w("niqiu_shezhi_10.png") + 30, shy);
+        if (!m.write(dir + "/screen_settings.png", e)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writePreviews(const Catalog& catalog, const std::string& reviewDir, std::string* error) {
+    return machine(catalog, reviewDir, error) && screensPreview(catalog, reviewDir, error);
+}
+
+}  // namespace artgen
