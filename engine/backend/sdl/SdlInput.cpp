@@ -6,6 +6,7 @@
 #include "engine/backend/sdl/SdlLifecycleEvents.h"
 #include "engine/input/Acceleration.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/EditBox.h"
 
 namespace eng {
 
@@ -67,8 +68,8 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode key = e.key.keysym.sym;
-        if (down && !e.key.repeat &&
-            (key == SDLK_ESCAPE || key == SDLK_AC_BACK || (key == SDLK_BACKSPACE && !SDL_IsTextInputActive()))) {
+        if (down && key == SDLK_BACKSPACE && EditBox::dispatchBackspace()) break;  // typing takes it first
+        if (down && !e.key.repeat && (key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE)) {
             d->handleKeyBack();
             break;
         }
@@ -80,6 +81,7 @@ void SdlInput::handle(const SDL_Event& e) {
         m_sinceSample = 0;
         break;
     }
+    case SDL_TEXTINPUT: EditBox::dispatchText(e.text.text); break;
     case SDL_SENSORUPDATE:
         if (m_sensor && e.sensor.which == m_sensorId) {
             // SDL reports the push against gravity in m/s² (+y up on an upright device);

@@ -20,9 +20,10 @@ public:
 
     // Handles every pending event.
     void pump();
-    // One event: the left mouse button is touch 0; Escape, Backspace (unless text is being
-    // typed) and the platform back key are the back key; window and application events go
-    // to the lifecycle; a quit asks the director to end. Resizes update the frame size.
+    // One event: the left mouse button is touch 0; typed text and Backspace go to the focused
+    // text-entry box; Escape, Backspace (when no box takes it) and the platform back key are
+    // the back key; window and application events go to the lifecycle; a quit asks the
+    // director to end; resizes call onResize.
     void handle(const SDL_Event& event);
     // While arrow keys are held, sends a sample every accelerometer interval: ±1.2 g on x
     // (left/right) and y (down/up), z at rest (−1 g). Seconds since the last call.
