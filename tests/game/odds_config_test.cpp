@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/h8_hub.h"
 #include "support/h8_server.h"
 
@@ -172,11 +174,16 @@ TEST_F(OddsConfig, FailedRequestLogsAndChangesNothing) {
     EXPECT_EQ(hub->boxGailv[3].size(), 1u);
 }
 
-TEST_F(OddsConfig, AnswerIsHandledWithoutTheScene) {
-    // The hub is the request's target: it lives on whatever scene is (not) running.
+TEST_F(OddsConfig, AnswerArrivingAfterTheAskingSceneHasGoneIsHandled) {
+    // The hub, not a scene, is the request's target.
+    eng::Director* director = eng::Director::getInstance();
+    director->reset();
+    director->runWithScene(eng::Scene::create());
+    director->mainLoop(0);
     server.answer("42");
     eng::LogCapture log;
     hub->GetData("GET-Gailvdata");
+    director->reset();  // every scene torn down before the answer
     ASSERT_TRUE(h8::PumpUntil([&] { return log.contains("------>oked"); }));
     EXPECT_EQ(hub->gailvTable[0][0], 42);
 }

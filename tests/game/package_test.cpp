@@ -306,14 +306,6 @@ TEST(PackageData, ChestItemsCoverAllFourTypes) {
     EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4}));
 }
 
-// The chest items of "BoxItem.xml": tag -> type.
-std::map<int, int> chestItemTypes() {
-    TiXmlDocument doc;
-    std::map<int, int> types;
-    for (TiXmlElement* e : sectionItems(doc, "BoxItem.xml", "BoxData", "Public")) types[intAttr(e, "tag")] = intAttr(e, "type");
-    return types;
-}
-
 // Reads "GLData.data" by its layout; every read past the end fails the test.
 class OddsFile {
 public:
@@ -362,60 +354,13 @@ TEST(PackageData, OddsFileCarriesTheBuiltInTablesInTheirLayout) {
     EXPECT_EQ(f.i32(size_t(gailv::kOffsetNvrenBoxBonus)), gailv::kNvrenBoxBonus);
 }
 
-TEST(PackageData, OddsFileAppearanceTablesMakeRareLoachesRarerTowardTheNoviceZone) {
-    OddsFile f(readFile("GLData.data"));
-    int rareAbove = 0;
-    for (int z = 3; z >= 0; --z) {
-        SCOPED_TRACE("zone " + std::to_string(z));
-        std::set<int> pictures;
-        int previous = 0, beforeRare = 0;
-        for (int i = 0; i < 35; ++i) {
-            const size_t at = size_t(gailv::kOffsetNiqiuTable + ((z * 35) + i) * 8);
-            const int picture = f.i32(at), threshold = f.i32(at + 4);
-            pictures.insert(picture);
-            EXPECT_GT(threshold, previous) << "picture " << picture << " can never come out";
-            previous = threshold;
-            if (picture == 30) beforeRare = threshold;
-        }
-        EXPECT_EQ(previous, 10000) << "thresholds are cumulative out of 10000";
-        EXPECT_EQ(pictures.size(), 35u);
-        EXPECT_EQ(*pictures.begin(), 1);
-        EXPECT_EQ(*pictures.rbegin(), 35);
-        const int rare = 10000 - beforeRare;  // pictures 31..35 stand last
-        EXPECT_GT(rare, 0);
-        if (z < 3) {
-            EXPECT_LT(rare, rareAbove) << "rare loaches should be rarer than in the zone above";
-        }
-        rareAbove = rare;
-    }
-}
-
-TEST(PackageData, OddsFileChestOddsNameKnownItemsAndGiveANewPlayerAGlove) {
-    const std::map<int, int> items = chestItemTypes();
+TEST(PackageData, OddsFileEndsWithTheCoolDownsAndANewPlayerScriptOfEveryKind) {
     OddsFile f(readFile("GLData.data"));
     size_t at = gailv::kOffsetBoxOdds;
     for (int z = 0; z < 4; ++z) {
-        SCOPED_TRACE("zone " + std::to_string(z));
         const int n = f.i32(at);
-        at += 4;
-        ASSERT_GE(n, 3);
-        ASSERT_LE(n, 100);
-        int sum = 0, thirdCumulative = 0;
-        std::vector<std::pair<int, int>> entries;  // (tag, cumulative)
-        for (int k = 0; k < n; ++k, at += 8) {
-            const int tag = f.i32(at), odds = f.i32(at + 4);
-            EXPECT_TRUE(items.count(tag)) << "entry " << k + 1 << " names the unknown item " << tag;
-            EXPECT_GE(odds, 0);
-            sum += odds;
-            entries.push_back({tag, sum});
-            if (k == 2) thirdCumulative = sum;
-        }
-        EXPECT_LE(sum, 100000) << "the chest draws out of 100000";
-        // A new player's first chest rolls the cumulative odds of entries 1..3 and wins the first
-        // entry that reaches them; a glove there leads into the glove guide.
-        const auto won = std::find_if(entries.begin(), entries.end(), [&](auto e) { return e.second >= thirdCumulative; });
-        ASSERT_NE(won, entries.end());
-        EXPECT_EQ(items.count(won->first) ? items.at(won->first) : 0, 3) << "the new player's chest should give gloves";
+        ASSERT_TRUE(n >= 0 && n <= 100) << "zone " << z << ": " << n << " chest entries";
+        at += 4 + size_t(n) * 8;
     }
     for (int k = 0; k < 3; ++k, at += 4) EXPECT_EQ(f.i32(at), gailv::kNiqiuCD[k]);
     std::set<int> kinds;

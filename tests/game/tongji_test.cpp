@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "App/HostBridge.h"
 #include "support/h8_hub.h"
 #include "support/h8_server.h"
 
@@ -101,6 +102,27 @@ TEST_F(Tongji, FileRoundTripAndTheTimerCounters) {
     h8::WriteFile(h8::WritableDir() + "Tongji", "");
     hub->LoadTongjiData();
     EXPECT_EQ(hub->tongjiData.freeGold, 0);
+}
+
+TEST_F(Tongji, FirstStartTakesTheHostsIdentifierCutTo255Bytes) {
+    struct Case {
+        std::string id, stored;
+    };
+    const Case cases[] = {{"desk-42", "desk-42"}, {std::string(300, 'x'), std::string(255, 'x')}, {"", ""}};
+    for (const Case& c : cases) {
+        HostRegistry::instance().registerMethod(kEngineHelperClass, "getDeviceId", "()Ljava/lang/String;",
+                                                [&c](const HostArgs&) { return HostValue(c.id); });
+        std::memset(&hub->tongjiData, 0, sizeof hub->tongjiData);
+        std::strcpy(hub->tongjiData.deviceId, "old");
+        hub->LoadTongjiData();
+        EXPECT_EQ(hub->tongjiData.deviceId, c.stored);
+        EXPECT_EQ(hub->tongjiData.freeGold, 0);
+        // Every number but the current gold is 0 in the first upload.
+        std::string expected = "text=|||2|" + c.stored + "|0|0|0|321";
+        for (int i = 0; i < 27; ++i) expected += "|0";
+        EXPECT_EQ(hub->GetTongjiText(2, "", ""), expected + "|");
+    }
+    HostRegistry::instance().clear();
 }
 
 TEST_F(Tongji, LanguageFromTheLocale) {

@@ -1,0 +1,88 @@
+// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a background thread.
+#include "App/FreeGoldTimer.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "Data/PublicTool.h"
+#include "Data/UserInfo.h"
+#include "engine/platform/Clock.h"
+
+namespace {
+// The program's load time, taken before main.
+const int64_t s_loadTime = static_cast<int64_t>(std::time(nullptr));
+}  // namespace
+
+FreeGoldTimer& FreeGoldTimer::instance() {
+    static FreeGoldTimer* timer = new FreeGoldTimer(s_loadTime);
+    return *timer;
+}
+
+FreeGoldTimer::FreeGoldTimer(int64_t lastTick) : m_lastTick(lastTick) {}
+
+FreeGoldTimer::~FreeGoldTimer() { Stop(); }
+
+void FreeGoldTimer::Pass(int64_t now) {
+    int64_t elapsed = now - m_lastTick.exchange(now);
+    if (elapsed < 0) elapsed = 0;
+
+    UserInfo* user = UserInfo::GetUserInfo();
+    if (user->GetMoney() >= kCap) {
+        m_counting = false;
+        return;
+    }
+    if (!m_counting) {
+        m_counting = true;
+        m_countdown = kPeriod;
+    }
+
+    PublicTool* hub = PublicTool::sharedPublicTool();
+    int64_t whole = elapsed / kPeriod;
+    int rest = static_cast<int>(elapsed % kPeriod);
+    if (whole != 0) {
+        // The statistics count the whole bonus even when the cap keeps the gold from rising as much.
+        int bonus = static_cast<int>(std::min<int64_t>(whole * kBonus, INT32_MAX));
+        hub->AddTimerGoldTongji(bonus);
+        user->AddMoneyAndSave(bonus, kCap);
+    }
+    m_countdown -= rest;
+    if (m_countdown <= 0) {
+        m_countdown += kPeriod;
+        hub->AddTimerGoldTongji(kBonus);
+        user->AddMoneyAndSave(kBonus, kCap);
+    }
+}
+
+void FreeGoldTimer::Start(void* (*body)(void*)) {
+    if (m_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_stop = false;
+    }
+    if (body != nullptr) {
+        m_thread = std::thread(body, this);
+    } else {
+        m_thread = std::thread([this] { Run(); });
+    }
+}
+
+void FreeGoldTimer::Stop() {
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void FreeGoldTimer::Run() {
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    while (!m_stop) {
+        lock.unlock();
+        Pass(static_cast<int64_t>(std::floor(eng::Clock::nowSeconds())));
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; });
+    }
+}
