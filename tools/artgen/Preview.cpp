@@ -387,10 +387,52 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     return true;
 }
 
+// Every loach at full size, and one loach in all of its poses, on pond water.
+bool gallery(const Catalog& c, const std::string& dir, std::string* e) {
+    const double cols = 10, cw = 64, ch = 118;
+    std::vector<int> pics;
+    for (int p = 1; p <= 35; ++p) pics.push_back(p);
+    int rows = int(std::ceil(pics.size() / cols));
+    double bossY = 20 + rows * ch, poseY = bossY + 190;
+    double gw = cols * cw + 20, gh = poseY + 130;
+    cairo_surface_t* sf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(gw * S), int(gh * S));
+    cairo_t* cr = cairo_create(sf);
+    cairo_scale(cr, S, S);
+    setLinear(cr, 0, 0, 0, gh, {{0, rgb(150, 210, 220)}, {1, rgb(70, 150, 160)}});
+    cairo_paint(cr);
+    TextStyle t = label(9, rgb(255, 255, 255), 1, rgb(40, 80, 90));
+    auto draw = [&](const std::string& name, double x, double y) {
+        const FrameSpec* f = c.find(name, nullptr);
+        if (!f) return;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        f->paint(cr, f->w, f->h);
+        cairo_restore(cr);
+    };
+    for (size_t i = 0; i < pics.size(); ++i) {
+        double x = 10 + (i % int(cols)) * cw, y = 10 + (i / int(cols)) * ch;
+        draw(fmt("daiji_%d_1.png", pics[i]), x + (cw - 44) / 2, y);
+        drawText(cr, std::to_string(pics[i]), x + cw / 2, y + 104, t);
+    }
+    for (int b = 0; b < 3; ++b) {
+        draw(fmt("daiji_%d_1.png", 50 + b), 20 + b * 130, bossY);
+        drawText(cr, std::to_string(50 + b), 75 + b * 130, bossY + 172, t);
+    }
+    const char* poses[] = {"daiji_%d_%d.png", "daiji2_%d_%d.png", "tiaoxia_%d_%d.png", "zhua_%d_%d.png", "shoutao_%d_%d.png"};
+    for (int k = 0; k < 10; ++k) draw(fmt(poses[k / 2], 26, k % 2 + 1), 10 + k * 62, poseY);
+    cairo_destroy(cr);
+    cairo_surface_flush(sf);
+    bool ok = cairo_surface_write_to_png(sf, (dir + "/screen_loaches.png").c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(sf);
+    if (!ok) *e = "cannot write the loach gallery";
+    return ok;
+}
+
 }  // namespace
 
 bool writePreviews(const Catalog& catalog, const std::string& reviewDir, std::string* error) {
-    return machine(catalog, reviewDir, error) && screensPreview(catalog, reviewDir, error);
+    return machine(catalog, reviewDir, error) && screensPreview(catalog, reviewDir, error) &&
+           gallery(catalog, reviewDir, error);
 }
 
 }  // namespace artgen

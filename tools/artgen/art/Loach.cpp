@@ -397,6 +397,25 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
     cairo_fill_preserve(cr);
     softStroke(cr, outline, 0.8);
     cairo_new_path(cr);
+    // Pectoral fins just behind the head, one on each side.
+    for (int side : {-1, 1}) {
+        Pt base = at(s, 0.16, side * 0.8);
+        size_t k = size_t(0.16 * (s.p.size() - 1));
+        Pt out{s.n[k].x * side, s.n[k].y * side};
+        Pt back{s.p[k + 4].x - s.p[k].x, s.p[k + 4].y - s.p[k].y};
+        double bl = std::hypot(back.x, back.y);
+        back = {back.x / bl, back.y / bl};
+        double fl = R * (look.boss ? 1.0 : 0.95);
+        cairo_move_to(cr, base.x - back.x * fl * 0.2, base.y - back.y * fl * 0.2);
+        cairo_curve_to(cr, base.x + out.x * fl * 0.9, base.y + out.y * fl * 0.9,
+                       base.x + out.x * fl * 0.8 + back.x * fl * 0.9, base.y + out.y * fl * 0.8 + back.y * fl * 0.9,
+                       base.x + back.x * fl * 0.7, base.y + back.y * fl * 0.7);
+        cairo_close_path(cr);
+        setColor(cr, withAlpha(lighter(finC, 0.1), 0.95));
+        cairo_fill_preserve(cr);
+        softStroke(cr, outline, 0.8);
+        cairo_new_path(cr);
+    }
     if (look.boss) {
         // Spikes along the back.
         for (int i = 0; i < 6; ++i) {
