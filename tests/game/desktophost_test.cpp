@@ -57,9 +57,11 @@ TEST_F(DesktopHostTest, ShareIsDoneOnceTheTextIsOnTheClipboard) {
     DesktopHostOptions options;
     options.openMailHandler = false;
     registerDesktopHost(options);
-    shareWeiboByType(1, "a message");
-    EXPECT_FALSE(isShareDone()) << "no window system yet: nothing was shared";
+    shareWeiboByType(1, "headless message");
+    EXPECT_TRUE(isShareDone()) << "no window system: the process's own clipboard";
+    EXPECT_EQ(eng::Clipboard::getText(), "headless message");
 
+    setShareDone(false);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     shareWeiboByType(1, "a message");
     EXPECT_TRUE(isShareDone());

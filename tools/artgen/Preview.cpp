@@ -76,6 +76,10 @@ public:
         }
     }
     void text(const std::string& t, double x, double y, const TextStyle& st) { drawText(cr_, t, x, H - y, st); }
+    cairo_surface_t* surface() {
+        cairo_surface_flush(surface_);
+        return surface_;
+    }
     void shade(double alpha) {
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
@@ -387,10 +391,77 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     return true;
 }
 
+// Every loach at full size, and one loach in all of its poses, on pond water.
+bool gallery(const Catalog& c, const std::string& dir, std::string* e) {
+    const double cols = 10, cw = 64, ch = 118;
+    std::vector<int> pics;
+    for (int p = 1; p <= 35; ++p) pics.push_back(p);
+    int rows = int(std::ceil(pics.size() / cols));
+    double bossY = 20 + rows * ch, poseY = bossY + 190;
+    double gw = cols * cw + 20, gh = poseY + 130;
+    cairo_surface_t* sf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(gw * S), int(gh * S));
+    cairo_t* cr = cairo_create(sf);
+    cairo_scale(cr, S, S);
+    setLinear(cr, 0, 0, 0, gh, {{0, rgb(150, 210, 220)}, {1, rgb(70, 150, 160)}});
+    cairo_paint(cr);
+    TextStyle t = label(9, rgb(255, 255, 255), 1, rgb(40, 80, 90));
+    auto draw = [&](const std::string& name, double x, double y) {
+        const FrameSpec* f = c.find(name, nullptr);
+        if (!f) return;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        f->paint(cr, f->w, f->h);
+        cairo_restore(cr);
+    };
+    for (size_t i = 0; i < pics.size(); ++i) {
+        double x = 10 + (i % int(cols)) * cw, y = 10 + (i / int(cols)) * ch;
+        draw(fmt("daiji_%d_1.png", pics[i]), x + (cw - 44) / 2, y);
+        drawText(cr, std::to_string(pics[i]), x + cw / 2, y + 104, t);
+    }
+    for (int b = 0; b < 3; ++b) {
+        draw(fmt("daiji_%d_1.png", 50 + b), 20 + b * 130, bossY);
+        drawText(cr, std::to_string(50 + b), 75 + b * 130, bossY + 172, t);
+    }
+    const char* poses[] = {"daiji_%d_%d.png", "daiji2_%d_%d.png", "tiaoxia_%d_%d.png", "zhua_%d_%d.png", "shoutao_%d_%d.png"};
+    for (int k = 0; k < 10; ++k) draw(fmt(poses[k / 2], 26, k % 2 + 1), 10 + k * 62, poseY);
+    cairo_destroy(cr);
+    cairo_surface_flush(sf);
+    bool ok = cairo_surface_write_to_png(sf, (dir + "/screen_loaches.png").c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(sf);
+    if (!ok) *e = "cannot write the loach gallery";
+    return ok;
+}
+
+// The eight sceneries side by side, each stacked as the machine stacks it, with loaches standing.
+bool sceneries(const Catalog& c, const std::string& dir, std::string* e) {
+    const char* names[] = {"chitang", "haidi", "shamo", "shuichi", "zhaoze", "gongchang", "haidifeixu", "tianye"};
+    const double scale = 0.5;
+    cairo_surface_t* sf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(4 * W * S * scale), int(2 * H * S * scale));
+    cairo_t* cr = cairo_create(sf);
+    for (int i = 0; i < 8; ++i) {
+        Mock m(c);
+        const int pics[5] = {i * 4 + 1, i * 4 + 2, i * 4 + 3, 50 + i % 3 == 50 ? 31 : i + 20, i + 10};
+        pond(m, names[i], 16.5, pics, 65);
+        cairo_save(cr);
+        cairo_translate(cr, (i % 4) * W * S * scale, (i / 4) * H * S * scale);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, m.surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(sf);
+    bool ok = cairo_surface_write_to_png(sf, (dir + "/screen_sceneries.png").c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(sf);
+    if (!ok) *e = "cannot write the scenery overview";
+    return ok;
+}
+
 }  // namespace
 
 bool writePreviews(const Catalog& catalog, const std::string& reviewDir, std::string* error) {
-    return machine(catalog, reviewDir, error) && screensPreview(catalog, reviewDir, error);
+    return machine(catalog, reviewDir, error) && screensPreview(catalog, reviewDir, error) &&
+           gallery(catalog, reviewDir, error) && sceneries(catalog, reviewDir, error);
 }
 
 }  // namespace artgen

@@ -22,7 +22,7 @@ HandLook lookOf(Owner o) {
         case Owner::Woman:
             return {rgb(255, 226, 204), rgb(236, 180, 160), rgb(238, 120, 164), rgb(255, 236, 244), rgb(222, 36, 80), false, true, true, false, 0.85};
         case Owner::Glove:
-            return {rgb(255, 206, 50), rgb(214, 150, 20), rgb(255, 206, 50), rgb(250, 170, 30), rgb(255, 226, 120), false, false, false, true, 1.1};
+            return {rgb(255, 206, 50), rgb(214, 150, 20), rgb(96, 116, 150), rgb(250, 170, 30), rgb(255, 226, 120), false, false, false, true, 1.1};
         case Owner::Normal:
         default:
             return {rgb(255, 212, 170), rgb(226, 160, 120), rgb(76, 128, 200), rgb(240, 244, 250), rgb(255, 226, 210), false, false, false, false, 1.0};
@@ -175,7 +175,7 @@ void angerMark(cairo_t* cr, double x, double y, double s) {
             double ox = x + std::cos(a) * s * 0.85, oy = y + std::sin(a) * s * 0.85;
             double back = a + M_PI;
             cairo_new_sub_path(cr);
-            cairo_arc(cr, ox, oy, s * 0.55, back - 0.75, back + 0.75);
+            cairo_arc(cr, ox, oy, s * 0.5, back - 0.42, back + 0.42);
         }
         setColor(cr, pass == 0 ? rgb(255, 255, 255) : rgb(230, 30, 40));
         cairo_set_line_width(cr, pass == 0 ? s * 0.32 : s * 0.17);

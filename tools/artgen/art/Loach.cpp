@@ -104,13 +104,13 @@ Spine makeSpine(double w, double h, Pose pose, int frame, const Look& look) {
         switch (pose) {
             case Pose::Idle: {
                 // The top 12 points stay clear for the value badge that sits over the loach's head.
-                double top = R * 0.95 + (look.boss ? 1 : 12), len = h - top - 2;
+                double top = R * 0.95 + 12, len = h - top - 2;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.12 * std::sin(t * 5.2 + 0.3) * std::min(1.0, t * 3);
                 break;
             }
             case Pose::Jump: {
-                double top = R + (look.boss ? 2 : 12), len = h - top - 4;
+                double top = R + 12, len = h - top - 4;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.18 * std::sin(t * 6.0) * std::min(1.0, t * 2.5);
                 break;
@@ -397,6 +397,25 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
     cairo_fill_preserve(cr);
     softStroke(cr, outline, 0.8);
     cairo_new_path(cr);
+    // Pectoral fins just behind the head, one on each side.
+    for (int side : {-1, 1}) {
+        Pt base = at(s, 0.16, side * 0.8);
+        size_t k = size_t(0.16 * (s.p.size() - 1));
+        Pt out{s.n[k].x * side, s.n[k].y * side};
+        Pt back{s.p[k + 4].x - s.p[k].x, s.p[k + 4].y - s.p[k].y};
+        double bl = std::hypot(back.x, back.y);
+        back = {back.x / bl, back.y / bl};
+        double fl = R * (look.boss ? 1.0 : 0.95);
+        cairo_move_to(cr, base.x - back.x * fl * 0.2, base.y - back.y * fl * 0.2);
+        cairo_curve_to(cr, base.x + out.x * fl * 0.9, base.y + out.y * fl * 0.9,
+                       base.x + out.x * fl * 0.8 + back.x * fl * 0.9, base.y + out.y * fl * 0.8 + back.y * fl * 0.9,
+                       base.x + back.x * fl * 0.7, base.y + back.y * fl * 0.7);
+        cairo_close_path(cr);
+        setColor(cr, withAlpha(lighter(finC, 0.1), 0.95));
+        cairo_fill_preserve(cr);
+        softStroke(cr, outline, 0.8);
+        cairo_new_path(cr);
+    }
     if (look.boss) {
         // Spikes along the back.
         for (int i = 0; i < 6; ++i) {
@@ -470,7 +489,7 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
         for (int k = 0; k < 3; ++k) {
             double len = hr * (1.3 + 0.45 * k) * (look.boss ? 0.8 : 1.0);
             Pt o{mouth.x + nrm.x * side * hr * 0.35, mouth.y + nrm.y * side * hr * 0.35};
-            double spread = 0.5 + 0.45 * k;
+            double spread = 0.25 + 0.3 * k;
             Pt dir{nrm.x * side * std::cos(spread) - fwd.x * std::sin(spread),
                    nrm.y * side * std::cos(spread) - fwd.y * std::sin(spread)};
             double wig = (frame == 1 ? 1 : -1) * 0.35;

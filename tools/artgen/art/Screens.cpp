@@ -60,7 +60,17 @@ void pondBackdrop(cairo_t* cr, double w, double h, bool map) {
 }
 
 void logo(cairo_t* cr, double cx, double cy) {
-    // "快乐捉泥鳅" on a wooden sign with a loach curling round it.
+    // "快乐捉泥鳅" on a wooden sign, with two loaches peeking over its top corners.
+    cairo_save(cr);
+    cairo_translate(cr, cx - 112, cy - 96);
+    cairo_rotate(cr, -0.25);
+    paintLoach(cr, 44, 96, 31, Pose::Jump, 2);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx + 66, cy - 108);
+    cairo_rotate(cr, 0.25);
+    paintLoach(cr, 44, 96, 3, Pose::Jump, 1);
+    cairo_restore(cr);
     roundRect(cr, cx - 120, cy - 40, 240, 80, 24);
     setLinear(cr, 0, cy - 40, 0, cy + 40, {{0, pal::woodLight}, {1, pal::woodDark}});
     cairo_fill_preserve(cr);
@@ -73,16 +83,8 @@ void logo(cairo_t* cr, double cx, double cy) {
     t.shadow = rgb(90, 40, 20, 0.35);
     t.shadowDy = 2.5;
     drawText(cr, "快乐捉泥鳅", cx, cy - 2, t);
-    cairo_save(cr);
-    cairo_translate(cr, cx + 86, cy - 88);
-    cairo_rotate(cr, 0.35);
-    paintLoach(cr, 44, 96, 3, Pose::Jump, 1);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx - 128, cy - 80);
-    cairo_rotate(cr, -0.3);
-    paintLoach(cr, 44, 96, 31, Pose::Jump, 2);
-    cairo_restore(cr);
+    sparkle(cr, cx + 104, cy - 30, 7, rgb(255, 255, 230));
+    sparkle(cr, cx - 100, cy + 28, 5, rgb(255, 255, 230));
 }
 
 void zoneIcon(cairo_t* cr, double w, double h, const std::string& name, int stars, int picture, Rgb tone) {
@@ -263,7 +265,7 @@ void addScreenFrames(Catalog& c) {
     const std::string s = "Start_Resource";
     c.add(s, "zhujiemian_5.png", 320, 480, [](cairo_t* cr, double w, double h) {
         pondBackdrop(cr, w, h, false);
-        logo(cr, w / 2, 150);
+        logo(cr, w / 2, 160);
     });
     for (int k = 0; k < 2; ++k) {
         char n[40];
@@ -478,7 +480,8 @@ void addScreenFrames(Catalog& c) {
         }
         drawText(cr, "感谢您的游玩！", w / 2, y + 10, label(16));
         cairo_save(cr);
-        cairo_translate(cr, w / 2 - 22, h - 150);
+        cairo_translate(cr, w - 84, h - 150);
+        cairo_rotate(cr, 0.12);
         paintLoach(cr, 44, 96, 31, Pose::Idle, 1);
         cairo_restore(cr);
     });

@@ -8,9 +8,16 @@ namespace {
 
 Canvas oneShot(double seconds) { return Canvas(kEffectRate, seconds, false); }
 
-void finish(Canvas& c, float peak) {
+// Loudness of the loudest 100 ms, in dB below full scale: effects sit a little above the music,
+// the frequent taps and clicks and the long loops below it.
+constexpr float kEffectDb = -12.0f;
+constexpr float kTapDb = -16.0f;
+constexpr float kLoopDb = -19.0f;
+constexpr float kPeakCap = 0.9f;
+
+void finish(Canvas& c, float loudestDb = kEffectDb) {
     c.fadeEdges(0.001, 0.02);
-    c.normalize(peak);
+    c.normalizeLoudness(loudestDb, kPeakCap);
 }
 
 // A small metallic strike: inharmonic partials like a coin or a tiny bell.
@@ -22,7 +29,7 @@ Canvas uiClick() {
     Noise rng(11);
     sweep(c, 0, 0.08, 1500, 780, 0.8f, 0.022f);
     noiseBurst(c, rng, 0, 0.02, 4200, 1.0f, 0.25f, 0.004f);
-    finish(c, 0.6f);
+    finish(c, kTapDb);
     return c;
 }
 
@@ -36,7 +43,7 @@ Canvas coinInsert() {
     note(c, v, 0.13, 0.1, 93.1, 0.3f);
     sweep(c, 0.26, 0.12, 320, 120, 0.7f, 0.035f);
     noiseBurst(c, rng, 0.26, 0.05, 1800, 0.8f, 0.35f, 0.01f);
-    finish(c, 0.85f);
+    finish(c);
     return c;
 }
 
@@ -52,7 +59,7 @@ Canvas splash() {
         const float f = 700.0f + 900.0f * rng.uniform();
         sweep(c, t, 0.045, f, f * 1.8f, 0.25f - 0.025f * i, 0.015f);
     }
-    finish(c, 0.85f);
+    finish(c);
     return c;
 }
 
@@ -62,7 +69,7 @@ Canvas sway() {
     Voice v{{{1, 1.0f, 0.35f}, {2, 0.3f, 0.2f}, {3, 0.12f, 0.1f}}, 0.004f, 0.08f, 9.0f, 1.2f};
     note(c, v, 0.0, 0.28, 64, 0.9f, 5);
     note(c, v, 0.22, 0.3, 67, 0.7f, 4);
-    finish(c, 0.75f);
+    finish(c);
     return c;
 }
 
@@ -72,7 +79,7 @@ Canvas pat() {
     Noise rng(14);
     sweep(c, 0, 0.09, 230, 95, 0.9f, 0.03f);
     noiseBurst(c, rng, 0, 0.025, 2600, 0.9f, 0.3f, 0.006f);
-    finish(c, 0.6f);
+    finish(c, kTapDb);
     return c;
 }
 
@@ -87,7 +94,7 @@ Canvas struggle() {
     Voice squeak{{{1, 0.5f, 0}, {2, 0.15f, 0}}, 0.05f, 0.1f, 11.0f, 1.5f};
     note(c, squeak, 0.1, 0.35, 79, 0.2f, 3);
     note(c, squeak, 0.7, 0.3, 81, 0.15f, -3);
-    c.normalize(0.6f);
+    c.normalizeLoudness(kLoopDb, kPeakCap);
     return c;
 }
 
@@ -101,7 +108,7 @@ Canvas squirm() {
     }
     sweep(c, 0.4, 0.12, 900, 1350, 0.18f, 0.06f);
     sweep(c, 1.1, 0.12, 1100, 800, 0.14f, 0.06f);
-    c.normalize(0.55f);
+    c.normalizeLoudness(kLoopDb, kPeakCap);
     return c;
 }
 
@@ -113,7 +120,7 @@ Canvas winJingle() {
     for (int n : {72, 76, 79, 84}) note(c, marimba(), 0.45, 0.5, n, 0.45f);
     note(c, bell(), 0.45, 0.6, 88, 0.35f);
     c.reverb(0.18f, 0.035f);
-    finish(c, 0.85f);
+    finish(c);
     return c;
 }
 
@@ -127,7 +134,7 @@ Canvas failHorn() {
     Voice last = v;
     last.vibratoDepth = 0.35f;
     note(c, last, 0.72, 0.45, 60, 0.65f, -2.0);
-    finish(c, 0.8f);
+    finish(c);
     return c;
 }
 
@@ -143,7 +150,7 @@ Canvas chestSparkle() {
     noiseBurst(c, rng, 0.0, 0.9, 7000, 2.0f, 0.12f, 0.35f, 0.2f);
     for (int n : {79, 84, 88, 91}) note(c, bell(), 0.52, 0.7, n, 0.3f);
     c.reverb(0.22f, 0.04f);
-    finish(c, 0.85f);
+    finish(c);
     return c;
 }
 
@@ -158,7 +165,7 @@ Canvas coinShower() {
     }
     note(c, bell(), 0.42, 0.35, 88, 0.6f);
     note(c, bell(), 0.42, 0.35, 91, 0.45f);
-    finish(c, 0.85f);
+    finish(c);
     return c;
 }
 
@@ -170,7 +177,7 @@ Canvas hitRight() {
     noiseBurst(c, rng, 0, 0.03, 1500, 0.8f, 0.4f, 0.008f);
     note(c, bell(), 0.04, 0.25, 88, 0.55f);
     note(c, bell(), 0.04, 0.25, 95, 0.3f);
-    finish(c, 0.85f);
+    finish(c);
     return c;
 }
 
@@ -180,7 +187,7 @@ Canvas hitWrong() {
     Voice buzz{{{1, 1.0f, 0}, {3, 0.5f, 0}, {5, 0.32f, 0}, {7, 0.22f, 0}, {9, 0.15f, 0}, {11, 0.1f, 0}}, 0.005f, 0.04f};
     note(c, buzz, 0, 0.36, 45, 0.5f);
     note(c, buzz, 0, 0.36, 45.9, 0.4f);
-    finish(c, 0.7f);
+    finish(c);
     return c;
 }
 

@@ -166,7 +166,7 @@ Canvas renderLoop(const Style& st) {
             for (int e = 0; e < 16; ++e) shaker(c, drums, (bar * 4 + e / 4.0) * beat, e % 2 ? 0.05f : 0.03f);
     }
     c.reverb(0.16f, 0.045f);
-    c.normalize(0.85f);
+    c.normalizeLoudness(-11.5f, 0.9f);
     return c;
 }
 
@@ -204,7 +204,7 @@ Canvas successSting() {
     noiseBurst(c, rng, hit, 1.6, 7500, 0.8f, 0.25f, 0.6f, 0.003f);
     c.reverb(0.2f, 0.05f);
     c.fadeEdges(0.001, 0.3);
-    c.normalize(0.85f);
+    c.normalizeLoudness(-11.0f, 0.9f);
     return c;
 }
 
@@ -227,7 +227,7 @@ Canvas failSting() {
     kick(c, t, 0.4f);
     c.reverb(0.15f, 0.04f);
     c.fadeEdges(0.001, 0.3);
-    c.normalize(0.8f);
+    c.normalizeLoudness(-11.0f, 0.9f);
     return c;
 }
 

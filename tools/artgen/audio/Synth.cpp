@@ -88,12 +88,21 @@ void Canvas::add(size_t index, float value) {
     data_[index] += value;
 }
 
-void Canvas::normalize(float peak) {
+void Canvas::normalizeLoudness(float loudestDb, float peakCap) {
+    const size_t window = std::max<size_t>(1, std::min(data_.size(), static_cast<size_t>(rate_ / 10)));
+    double acc = 0, best = 0;
+    for (size_t i = 0; i < data_.size(); ++i) {
+        acc += static_cast<double>(data_[i]) * data_[i];
+        if (i >= window) acc -= static_cast<double>(data_[i - window]) * data_[i - window];
+        best = std::max(best, acc);
+    }
+    if (best <= 0) return;
+    const double target = std::pow(10.0, loudestDb / 20.0);
+    double k = target / std::sqrt(best / window);
     float loudest = 0;
     for (float s : data_) loudest = std::max(loudest, std::fabs(s));
-    if (loudest <= 0) return;
-    const float k = peak / loudest;
-    for (float& s : data_) s *= k;
+    if (loudest * k > peakCap) k = peakCap / loudest;
+    for (float& s : data_) s = static_cast<float>(s * k);
 }
 
 void Canvas::fadeEdges(double inSeconds, double outSeconds) {

@@ -23,8 +23,10 @@ public:
     const std::vector<float>& samples() const { return data_; }
     std::vector<float>& samples() { return data_; }
 
-    // Scales the whole buffer so that its loudest sample has the given magnitude.
-    void normalize(float peak);
+    // Scales the buffer so that its loudest 100 ms reach the given RMS level (dB below full
+    // scale), then lowers it further if its peak would pass peakCap. Keeps effects equally loud
+    // whatever their timbre.
+    void normalizeLoudness(float loudestDb, float peakCap);
     // Short fades at both ends of a one-shot sound, so it starts and stops without a click.
     void fadeEdges(double inSeconds, double outSeconds);
     // A light room (combs + all-passes). Looping buffers are run twice so the tail wraps round.

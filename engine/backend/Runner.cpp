@@ -1,0 +1,301 @@
+// The runner: command line, backend choice, launch, the desktop frame loop and the scripted headless run.
+#include "engine/backend/Runner.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/headless/HeadlessRenderer.h"
+#include "engine/backend/headless/ScriptPlayer.h"
+#include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/PlatformFlags.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+
+namespace eng {
+
+bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind, std::string& error) {
+    if (headlessFlag) {
+        kind = BackendKind::Headless;
+        return true;
+    }
+    std::string name = environment ? environment : "";
+    if (name.empty() || name == "window" || name == "sdl") {
+        kind = BackendKind::Window;
+        return true;
+    }
+    if (name == "headless") {
+        kind = BackendKind::Headless;
+        return true;
+    }
+    error = "MIREFIN_BACKEND must be \"headless\" or \"window\", not \"" + name + "\"";
+    return false;
+}
+
+namespace {
+
+bool parseSize(const std::string& text, Size& out) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    auto a = std::from_chars(text.data(), text.data() + x, w);
+    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() ||
+        b.ptr != text.data() + text.size() || w < 16 || h < 16 || w > 8192 || h > 8192)
+        return false;
+    out = Size(float(w), float(h));
+    return true;
+}
+
+// Frees what the frame loop left: the scenes, then the cached textures before the renderer goes.
+void tearDown() {
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setRenderer(nullptr);
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+}
+
+// The headless run as scripts see it.
+class HeadlessContext : public ScriptContext {
+public:
+    HeadlessContext(HeadlessRenderer& renderer, std::string outDir) : m_renderer(renderer), m_outDir(std::move(outDir)) {}
+
+    void advance(double seconds) override {
+        m_target += seconds;
+        const long long goal = std::llround(m_target / Runner::kHeadlessStep);
+        if (goal > m_frames) runFrames(int(goal - m_frames));
+    }
+    void runFrames(int frames) override {
+        Director* d = Director::getInstance();
+        for (int i = 0; i < frames && !d->shouldQuit(); ++i) {
+            d->mainLoop(float(Runner::kHeadlessStep));
+            ++m_frames;
+        }
+        // Waits counted from here on start at this frame.
+        if (m_target < m_frames * Runner::kHeadlessStep) m_target = m_frames * Runner::kHeadlessStep;
+    }
+    double now() const override { return m_frames * Runner::kHeadlessStep; }
+    Vec2 toWindow(const Vec2& points) const override { return Director::getInstance()->convertToUI(points); }
+    bool saveShot(const std::string& path, std::string& error) override {
+        if (m_frames == 0) runFrames(1);
+        return m_renderer.saveFrame(path, error);
+    }
+    bool outputPath(const std::string& name, std::string& path, std::string& error) const override {
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            name.find('\0') != std::string::npos) {
+            error = "output names are plain file names, not \"" + name + "\"";
+            return false;
+        }
+        path = m_outDir + (m_outDir.empty() || m_outDir.back() == '/' ? "" : "/") + name;
+        return true;
+    }
+    bool finished() const override { return Director::getInstance()->shouldQuit(); }
+
+private:
+    HeadlessRenderer& m_renderer;
+    std::string m_outDir;
+    long long m_frames = 0;
+    double m_target = 0;
+};
+
+}  // namespace
+
+Runner::Runner(RunnerSettings settings) : m_settings(std::move(settings)) {
+    m_flags.addSwitch("--headless", "draw into an image instead of a window (needs --script)",
+                      [this] { m_headlessFlag = true; });
+    m_flags.addValue("--script", "FILE", "play the script's input and screenshots at 1/60 s per frame",
+                     [this](const std::string& v, std::string& error) {
+                         if (v.empty()) {
+                             error = "empty script path";
+                             return false;
+                         }
+                         m_script = v;
+                         return true;
+                     });
+    m_flags.addValue("--seed", "N", "seed the game's random source (repeatable runs)",
+                     [this](const std::string& v, std::string& error) {
+                         uint32_t seed = 0;
+                         auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+                         if (r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+                             error = "expected a whole number from 0 to 4294967295";
+                             return false;
+                         }
+                         m_seed = seed;
+                         return true;
+                     });
+    m_flags.addValue("--window", "WxH", "window (or headless image) size in pixels; default twice the design size",
+                     [this](const std::string& v, std::string& error) {
+                         if (!parseSize(v, m_windowSize)) {
+                             error = "expected WIDTHxHEIGHT, each 16 to 8192";
+                             return false;
+                         }
+                         return true;
+                     });
+    m_flags.addValue("--out-dir", "DIR", "where a script's shots and dumps are written (default: .)",
+                     [this](const std::string& v, std::string& error) {
+                         if (v.empty()) {
+                             error = "empty directory";
+                             return false;
+                         }
+                         m_outDir = v;
+                         return true;
+                     });
+    m_flags.addSwitch("--help", "show the flags and exit", [this] { m_help = true; });
+    addPlatformFlags(m_flags);
+}
+
+Runner::~Runner() = default;
+
+Size Runner::initialSize() const {
+    if (m_windowSize.width > 0) return m_windowSize;
+    return Size(m_settings.designSize.width * 2, m_settings.designSize.height * 2);
+}
+
+int Runner::run(int argc, const char* const* argv) {
+    if (!m_flags.parse(argc, argv)) {
+        std::fprintf(stderr, "%s\nflags:\n%s", m_flags.error().c_str(), m_flags.helpText().c_str());
+        return 2;
+    }
+    if (m_help) {
+        std::printf("usage: %s [flags]\n%s", argc > 0 ? argv[0] : "mirefin", m_flags.helpText().c_str());
+        return 0;
+    }
+    if (!m_flags.positional().empty()) {
+        std::fprintf(stderr, "unexpected argument: %s\n", m_flags.positional().front().c_str());
+        return 2;
+    }
+    std::string error;
+    if (!chooseBackend(m_headlessFlag, std::getenv("MIREFIN_BACKEND"), m_backend, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (m_backend == BackendKind::Headless && m_script.empty()) {
+        std::fprintf(stderr, "the headless backend plays a script: give --script FILE\n");
+        return 2;
+    }
+    if (m_seed) std::srand(*m_seed);
+    return m_backend == BackendKind::Headless ? runHeadless() : runWindow();
+}
+
+int Runner::runHeadless() {
+    std::ifstream in(m_script, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read the script %s\n", m_script.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptPlayer player;
+    std::string error;
+    if (!player.load(text.str(), error)) {
+        std::fprintf(stderr, "%s: %s\n", m_script.c_str(), error.c_str());
+        return 2;
+    }
+    if (beforeLaunch) beforeLaunch(*this);
+    AudioEngine::selectBackend("headless");
+    const Size size = initialSize();
+    std::unique_ptr<HeadlessRenderer> renderer = HeadlessRenderer::create(int(size.width), int(size.height));
+    if (!renderer) return 1;
+    Director* d = Director::getInstance();
+    d->setFrameSize(size.width, size.height);
+    d->setRenderer(renderer.get());
+    int status = 0;
+    if (!Application::dispatchLaunchFinished()) {
+        logError("the application did not launch");
+        status = 1;
+    } else {
+        HeadlessContext context(*renderer, m_outDir);
+        if (!player.play(context, error)) {
+            std::fprintf(stderr, "%s: %s\n", m_script.c_str(), error.c_str());
+            status = 1;
+        }
+    }
+    tearDown();
+    renderer.reset();
+    AudioEngine::end();
+    return status;
+}
+
+int Runner::runWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "cannot start SDL video: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_InitSubSystem(SDL_INIT_SENSOR);  // no sensor is fine
+    const Size size = initialSize();
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(m_settings.title, int(size.width), int(size.height), error);
+    if (!window) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        SDL_Quit();
+        return 1;
+    }
+    if (beforeLaunch) beforeLaunch(*this);
+    AudioEngine::selectBackend("sdl");
+    Director* d = Director::getInstance();
+    const Size out = window->outputSize();
+    d->setFrameSize(out.width, out.height);
+    d->setRenderer(&window->renderer());
+    SdlInput input([&window](int x, int y) { return window->toOutputPixels(x, y); });
+    input.onResize = [&window, d] {
+        const Size s = window->outputSize();
+        d->setFrameSize(s.width, s.height);
+    };
+
+    int status = 0;
+    if (!Application::dispatchLaunchFinished()) {
+        logError("the application did not launch");
+        status = 1;
+    }
+    const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    double statsTime = 0;
+    while (status == 0 && !d->shouldQuit()) {
+        input.pump();
+        if (d->isAnimationStopped() && !d->shouldQuit()) {
+            SDL_WaitEventTimeout(nullptr, 100);  // in the background: wake for events only
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        // A long stall (a dragged window, a debugger) counts as one slow frame, not a jump.
+        const double dt = std::min(double(now - last) / ticksPerSecond, 0.25);
+        last = now;
+        input.tick(dt);
+        d->mainLoop(float(dt));
+        if (d->isDisplayStats()) {
+            statsTime += dt;
+            if (statsTime >= 0.5) {
+                statsTime = 0;
+                char title[160];
+                std::snprintf(title, sizeof title, "%s  %.1f fps  %d draw calls", m_settings.title.c_str(),
+                              d->getFrameRate(), window->renderer().lastFrameDrawCalls());
+                SDL_SetWindowTitle(window->sdlWindow(), title);
+            }
+        }
+        if (!window->hasVsync()) {
+            const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+            const double wait = d->getAnimationInterval() - spent;
+            if (wait > 0.001) SDL_Delay(uint32_t(wait * 1000));
+        }
+    }
+    tearDown();
+    window.reset();
+    AudioEngine::end();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace eng

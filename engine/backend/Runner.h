@@ -1,0 +1,73 @@
+// The program's frame loop: flags, the backend chosen by name, the launch, then a window or a script.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/FlagParser.h"
+
+namespace eng {
+
+enum class BackendKind { Window, Headless };
+
+// The one place the backend is chosen: the --headless flag, else the environment variable
+// MIREFIN_BACKEND ("headless", or "window"/"sdl"/empty for the window). False with a
+// message for any other value.
+bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind, std::string& error);
+
+struct RunnerSettings {
+    std::string title = "Mirefin";
+    // The game's design size in points; the window (and the headless image) is twice it
+    // unless --window WxH says otherwise.
+    Size designSize{320, 480};
+};
+
+class Runner {
+public:
+    explicit Runner(RunnerSettings settings = {});
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // The parser with the runner's flags (--headless, --script FILE, --seed N, --window WxH,
+    // --out-dir DIR, --help) and the platform's (--data-dir, --package-dir, servers...); a
+    // host may add its own before run().
+    FlagParser& flags() { return m_flags; }
+
+    // Parses the command line, opens the backend, delivers the launch to the application
+    // object, then runs the window's frame loop until the game ends (or the window closes),
+    // or plays the script at a fixed step of 1/60 s and returns when it is done.
+    // Returns the exit status: 0 done, 1 a failure while running, 2 a bad command line or script.
+    int run(int argc, const char* const* argv);
+
+    // Called after the flags are parsed, before the launch (the host seeds its random source).
+    std::function<void(Runner&)> beforeLaunch;
+
+    BackendKind backend() const { return m_backend; }
+    // The value of --seed, when given.
+    std::optional<uint32_t> seed() const { return m_seed; }
+    const std::string& scriptPath() const { return m_script; }
+    const std::string& outputDirectory() const { return m_outDir; }
+
+    // Seconds per headless frame.
+    static constexpr double kHeadlessStep = 1.0 / 60;
+
+private:
+    int runWindow();
+    int runHeadless();
+    Size initialSize() const;
+
+    RunnerSettings m_settings;
+    FlagParser m_flags;
+    BackendKind m_backend = BackendKind::Window;
+    bool m_headlessFlag = false;
+    bool m_help = false;
+    std::string m_script;
+    std::string m_outDir = ".";
+    std::optional<uint32_t> m_seed;
+    Size m_windowSize;
+};
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+// Scripts of input and screenshots played at a fixed frame step, with a registry of their commands.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+// One line of a script: the command word and what follows it.
+struct ScriptLine {
+    int number = 0;                 // 1-based line in the file
+    std::string command;
+    std::vector<std::string> args;  // the rest split at blanks
+    std::string rest;               // the rest as written (for free text), without the outer blanks
+};
+
+// What a command may do to the run it is part of.
+class ScriptContext {
+public:
+    virtual ~ScriptContext() = default;
+    // Runs frames at the fixed step until the script clock has advanced by the seconds
+    // (rounded to whole frames, without drift over many waits).
+    virtual void advance(double seconds) = 0;
+    // Runs exactly n frames.
+    virtual void runFrames(int frames) = 0;
+    // Seconds of script time played so far (frames × step).
+    virtual double now() const = 0;
+    // Design points to window pixels of the current output.
+    virtual Vec2 toWindow(const Vec2& points) const = 0;
+    // Writes the last frame drawn (drawing one first if none was) as a PNG file.
+    virtual bool saveShot(const std::string& path, std::string& error) = 0;
+    // Where the script's outputs go: the output directory and a plain file name (no
+    // directories, no "..", not empty); false with a message otherwise.
+    virtual bool outputPath(const std::string& name, std::string& path, std::string& error) const = 0;
+    // True once the game asked to end; the script stops there.
+    virtual bool finished() const = 0;
+};
+
+class ScriptCommands {
+public:
+    // Runs one line; false with a message fails the script.
+    using Handler = std::function<bool(ScriptContext& context, const ScriptLine& line, std::string& error)>;
+    // Checks a line's arguments before the script plays; false with a message refuses the script.
+    using Check = std::function<bool(const ScriptLine& line, std::string& error)>;
+    struct Command {
+        std::string usage;  // "tap X Y"
+        int minArgs = 0;
+        int maxArgs = 0;    // -1: no limit
+        Handler handler;
+        Check check;
+    };
+
+    // The process-wide registry, holding the built-in commands from the start.
+    static ScriptCommands& instance();
+
+    // Adds or replaces a command. Argument counts are checked before a script plays.
+    void add(const std::string& name, int minArgs, int maxArgs, const std::string& usage, Handler handler,
+             Check check = nullptr);
+    const Command* find(const std::string& name) const;
+    std::vector<std::string> names() const;
+
+    // Number parsing for handlers: the whole text must be a finite number.
+    static bool parseNumber(const std::string& text, double& out);
+
+private:
+    ScriptCommands();
+    std::map<std::string, Command> m_commands;
+};
+
+class ScriptPlayer {
+public:
+    // Parses a script: one command per line, blank lines and lines starting with '#' skipped.
+    // Every line is checked (known command, argument count) before anything plays; false
+    // with "line N: ..." otherwise.
+    bool load(const std::string& text, std::string& error);
+    const std::vector<ScriptLine>& lines() const { return m_lines; }
+    // Plays the lines in order; stops early when the game ends. False with "line N: ..." when
+    // a command fails.
+    bool play(ScriptContext& context, std::string& error) const;
+
+private:
+    std::vector<ScriptLine> m_lines;
+};
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+// Desktop input: SDL events turned into touches, the back key and accelerometer samples for the director.
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+class SdlInput {
+public:
+    // Window coordinates to output pixels (identity when not given).
+    using PixelMapper = std::function<Vec2(int x, int y)>;
+    // Opens the first accelerometer sensor SDL reports, if any (SDL_INIT_SENSOR needed for one).
+    explicit SdlInput(PixelMapper toPixels = nullptr);
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Handles every pending event.
+    void pump();
+    // One event: the left mouse button is touch 0; typed text and Backspace go to the focused
+    // text-entry box; Escape, Backspace (when no box takes it) and the platform back key are
+    // the back key; window and application events go to the lifecycle; a quit asks the
+    // director to end; resizes call onResize.
+    void handle(const SDL_Event& event);
+    // While arrow keys are held, sends a sample every accelerometer interval: ±1.2 g on x
+    // (left/right) and y (down/up), z at rest (−1 g). Seconds since the last call.
+    void tick(double dt);
+    // The output size in pixels changed (the window backend calls it on resizes).
+    std::function<void()> onResize;
+
+    bool hasSensor() const { return m_sensor != nullptr; }
+
+private:
+    void sendArrowSample();
+
+    PixelMapper m_toPixels;
+    SDL_Sensor* m_sensor = nullptr;
+    SDL_SensorID m_sensorId = -1;
+    bool m_mouseDown = false;
+    int m_left = 0, m_right = 0, m_up = 0, m_down = 0;
+    double m_sinceSample = 0;
+    double m_clock = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+// The desktop window: an SDL window with a vsynced renderer, resizable, in window pixels.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlRenderer.h"
+
+namespace eng {
+
+class SdlWindow {
+public:
+    // Opens a resizable window of width × height pixels with an accelerated, vsynced renderer
+    // (SDL's software renderer when none is available). nullptr with a message on failure.
+    // SDL's video subsystem must be initialised.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* sdlWindow() const { return m_window; }
+    SdlRenderer& renderer() { return *m_renderer; }
+    // True when presenting waits for the display's refresh.
+    bool hasVsync() const { return m_vsync; }
+    // The drawing surface's size in pixels (may exceed the window size on high-density screens).
+    Size outputSize() const;
+    // Window coordinates of the mouse to output pixels.
+    Vec2 toOutputPixels(int x, int y) const;
+
+private:
+    SdlWindow() = default;
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    bool m_vsync = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,232 @@
+// The headless runner: scripts checked before they play, and the binary's scripted runs and shots.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/backend/Runner.h"
+#include "engine/backend/headless/ScriptPlayer.h"
+#include "engine/render/Image.h"
+#include "support/h2_pictures.h"
+
+namespace eng {
+namespace {
+
+using testing::near;
+using testing::pixelAt;
+using testing::TempDir;
+
+TEST(ScriptPlayerTest, ReadsCommandsSkippingCommentsAndBlankLines) {
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.load("# a comment\n\n  wait 0.5\r\ntap 10 20\ntouch  move 1.5  -2\n\t# indented comment\n"
+                            "accel 0.81 -1 +1e-3\nshot name\nkey back\n",
+                            error))
+        << error;
+    const auto& lines = player.lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].number, 3);
+    EXPECT_EQ(lines[0].command, "wait");
+    EXPECT_EQ(lines[2].args, (std::vector<std::string>{"move", "1.5", "-2"}));
+    EXPECT_EQ(lines[2].rest, "move 1.5  -2");
+    EXPECT_EQ(lines[5].number, 9);
+}
+
+TEST(ScriptPlayerTest, RefusesABadLineBeforeAnythingPlays) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\njump 3\n", "line 2: unknown command 'jump'"},
+        {"tap 10\n", "line 1: usage: tap X Y"},
+        {"wait\n", "line 1: usage: wait SECONDS"},
+        {"shot a b\n", "line 1: usage: shot NAME"},
+        {"\n\ntap ten 20\n", "line 3: 'ten' is not a number"},
+        {"touch press 1 2\n", "line 1: 'press' is not one of the choices"},
+        {"touch down 1 nan\n", "line 1: 'nan' is not a number"},
+        {"key home\n", "line 1: 'home' is not one of the choices"},
+        {"accel 1 2 3e999\n", "line 1: '3e999' is not a number"},
+        {"wait 1s\n", "line 1: '1s' is not a number"},
+    };
+    for (const Case& c : cases) {
+        ScriptPlayer player;
+        std::string error;
+        EXPECT_FALSE(player.load(c.script, error)) << c.script;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.script << " -> " << error;
+        EXPECT_TRUE(player.lines().empty());
+    }
+}
+
+TEST(ScriptPlayerTest, OtherFacilitiesAddCommandsThatTakeFreeText) {
+    std::string typed;
+    ScriptCommands::instance().add(
+        "say", 1, -1, "say TEXT",
+        [&typed](ScriptContext&, const ScriptLine& line, std::string&) {
+            typed = line.rest;
+            return true;
+        });
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.load("say  hello,   world  \n", error)) << error;
+    EXPECT_EQ(player.lines()[0].rest, "hello,   world");
+    EXPECT_FALSE(player.load("say\n", error));
+    EXPECT_NE(ScriptCommands::instance().find("wait"), nullptr);
+}
+
+TEST(RunnerTest, TheBackendIsChosenByFlagOrEnvironment) {
+    struct Case {
+        bool flag;
+        const char* env;
+        bool ok;
+        BackendKind kind;
+    };
+    const Case cases[] = {
+        {true, nullptr, true, BackendKind::Headless},     {true, "window", true, BackendKind::Headless},
+        {false, "headless", true, BackendKind::Headless}, {false, nullptr, true, BackendKind::Window},
+        {false, "", true, BackendKind::Window},           {false, "sdl", true, BackendKind::Window},
+        {false, "gpu", false, BackendKind::Window},
+    };
+    for (const Case& c : cases) {
+        BackendKind kind = BackendKind::Window;
+        std::string error;
+        EXPECT_EQ(chooseBackend(c.flag, c.env, kind, error), c.ok) << (c.env ? c.env : "(unset)");
+        if (c.ok) EXPECT_EQ(kind, c.kind);
+        else EXPECT_NE(error.find("gpu"), std::string::npos);
+    }
+}
+
+// ---- the binary, playing the demo scene ----
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the game binary headless with a script in the folder; shots land there too.
+RunResult runScript(const TempDir& dir, const std::string& script, const std::string& extra = "") {
+    dir.write("script.txt", script);
+    const std::string cmd = std::string("'") + MIREFIN_BINARY + "' --demo --headless --script '" + dir.file("script.txt") +
+                            "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' " + extra + " 2>'" +
+                            dir.file("stderr.txt") + "'";
+    RunResult r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(dir.file("stderr.txt"));
+    std::stringstream s;
+    s << in.rdbuf();
+    r.err = s.str();
+    return r;
+}
+
+Image readPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image img;
+    std::string error;
+    decodeImage(bytes, img, error);
+    return img;
+}
+
+// Demo colours (see host/desktop/DemoApp.cpp): the pond, the first button, the dot, the star.
+const Color4B kPond(20, 70, 90, 255), kPondTinted(70, 40, 90, 255), kButton(60, 110, 220, 255),
+    kDot(255, 120, 160, 255), kStar(255, 230, 60, 255);
+
+TEST(HeadlessRunTest, ShotsShowTheSceneAtTheExpectedPixels) {
+    TempDir dir;
+    RunResult r = runScript(dir, "wait 0.1\nshot first\ntouch down 200 200\nwait 0.1\nshot touching.png\n"
+                           "touch up 200 200\ntap 100 440\nwait 0.1\nshot tinted\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image first = readPng(dir.file("first.png"));
+    ASSERT_EQ(first.width, 640);  // twice the 320 × 480 design
+    ASSERT_EQ(first.height, 960);
+    EXPECT_EQ(pixelAt(first, 2, 2), kPond);
+    EXPECT_EQ(pixelAt(first, 200, 80), kButton);  // the menu's first item at (100, 440) points
+    EXPECT_EQ(pixelAt(first, 400, 560), kPond);
+    // The layer's own touch handler put its dot under the finger at (200, 200) points.
+    Image touching = readPng(dir.file("touching.png"));
+    EXPECT_TRUE(near(pixelAt(touching, 400, 560), kDot)) << r.err;
+    // Tapping the first menu item changed the pond's colour.
+    Image tinted = readPng(dir.file("tinted.png"));
+    EXPECT_EQ(pixelAt(tinted, 2, 2), kPondTinted);
+}
+
+TEST(HeadlessRunTest, TheSameScriptGivesTheSameFrames) {
+    const std::string script = "wait 0.37\ntap 240 440\nwait 0.55\naccel 1.5 -0.5 -1\nwait 1.01\nshot a\n";
+    TempDir one, two;
+    ASSERT_EQ(runScript(one, script, "--seed 7").status, 0);
+    ASSERT_EQ(runScript(two, script, "--seed 7").status, 0);
+    Image a = readPng(one.file("a.png")), b = readPng(two.file("a.png"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a.rgba == b.rgba);
+    // And time really moved the scene: a later frame differs.
+    TempDir three;
+    ASSERT_EQ(runScript(three, script + "wait 0.5\nshot a\n").status, 0);
+    EXPECT_FALSE(readPng(three.file("a.png")).rgba == a.rgba);
+}
+
+TEST(HeadlessRunTest, AccelerometerSamplesAndTheBackKeyReachTheScene) {
+    TempDir dir;
+    // The star (160, 297.6 points) moves 8 points per g of each sample.
+    RunResult r = runScript(dir, "wait 0.05\nshot before\naccel 2 0 -1\naccel 2 0 -1\naccel 2 0 -1\nwait 0.05\nshot after\n"
+                           "key back\nwait 1\nshot never\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image before = readPng(dir.file("before.png")), after = readPng(dir.file("after.png"));
+    EXPECT_EQ(pixelAt(before, 320, 365), kStar);
+    EXPECT_EQ(pixelAt(after, 416, 365), kStar);
+    EXPECT_NE(pixelAt(after, 320, 365), kStar);
+    // The back key ended the demo: the script stopped there.
+    EXPECT_FALSE(std::ifstream(dir.file("never.png")).good());
+}
+
+TEST(HeadlessRunTest, BackgroundStopsTheFramesUntilForeground) {
+    TempDir dir;
+    RunResult r = runScript(dir, "wait 0.2\nshot a\nbackground\nwait 1\nshot b\nforeground\nwait 0.2\nshot c\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image a = readPng(dir.file("a.png")), b = readPng(dir.file("b.png")), c = readPng(dir.file("c.png"));
+    EXPECT_TRUE(a.rgba == b.rgba);
+    EXPECT_FALSE(b.rgba == c.rgba);
+}
+
+TEST(HeadlessRunTest, AWindowOfAnotherAspectIsFilledExactly) {
+    TempDir dir;
+    RunResult r = runScript(dir, "wait 0.05\nshot wide\n", "--window 400x300");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image wide = readPng(dir.file("wide.png"));
+    ASSERT_EQ(wide.width, 400);
+    ASSERT_EQ(wide.height, 300);
+    EXPECT_EQ(pixelAt(wide, 125, 25), kButton);  // (100, 440) points at 1.25 × 0.625 pixels per point
+    EXPECT_EQ(pixelAt(wide, 399, 299), kPond);
+}
+
+TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
+    struct Case {
+        const char* script;
+        const char* extra;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\nwiggle\n", "", 2, "line 2: unknown command 'wiggle'"},
+        {"shot ../escape\n", "", 1, "line 1: shot: output names are plain file names"},
+        {"wait 0\n", "--seed banana", 2, "--seed"},
+        {"wait 0\n", "--window 10x10", 2, "--window"},
+        {"wait 0\n", "stray", 2, "unexpected argument: stray"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RunResult r = runScript(dir, c.script, c.extra);
+        EXPECT_EQ(r.status, c.status) << c.script << c.extra << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    TempDir dir;
+    std::string cmd = std::string("'") + MIREFIN_BINARY + "' --headless 2>'" + dir.file("e") + "'";
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+}  // namespace
+}  // namespace eng

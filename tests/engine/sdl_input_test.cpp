@@ -1,0 +1,173 @@
+// Desktop input: SDL mouse, keys, window and quit events as touches, back key and accelerometer samples.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/backend/sdl/SdlInput.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
+
+namespace eng {
+namespace {
+
+// Records what the scene receives.
+class Recorder : public Layer {
+public:
+    bool ccTouchBegan(Touch* t) override { return log("began", t); }
+    void ccTouchMoved(Touch* t) override { log("moved", t); }
+    void ccTouchEnded(Touch* t) override { log("ended", t); }
+    void ccTouchCancelled(Touch* t) override { log("cancelled", t); }
+    void didAccelerate(const Acceleration& a) override { samples.push_back(a); }
+    void keyBackClicked() override { ++backs; }
+
+    bool log(const char* what, Touch* t) {
+        touches.push_back(std::string(what) + " " + std::to_string(int(t->getLocation().x)) + "," +
+                          std::to_string(int(t->getLocation().y)));
+        return true;
+    }
+    std::vector<std::string> touches;
+    std::vector<Acceleration> samples;
+    int backs = 0;
+};
+
+// A 320 × 480 design in a 640 × 960 pixel window whose mouse reports half-size coordinates
+// (a high-density screen), with the recorder running.
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director* d = Director::getInstance();
+        d->reset();
+        d->setFrameSize(640, 960);
+        d->setDesignResolutionSize(320, 480);
+        Scene* scene = Scene::create();
+        recorder = new Recorder;
+        recorder->init();
+        recorder->autorelease();
+        recorder->setTouchEnabled(true);
+        recorder->setAccelerometerEnabled(true);
+        recorder->setKeypadEnabled(true);
+        scene->addChild(recorder);
+        d->runWithScene(scene);
+        d->mainLoop(0);
+    }
+    void TearDown() override { Director::getInstance()->reset(); }
+
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    static SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        return e;
+    }
+
+    SdlInput input{[](int x, int y) { return Vec2(x * 2.f, y * 2.f); }};
+    Recorder* recorder = nullptr;
+};
+
+TEST_F(SdlInputTest, TheLeftMouseButtonIsATouchInDesignPoints) {
+    input.handle(mouse(SDL_MOUSEMOTION, 10, 10));  // not pressed: nothing
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 80, 60, SDL_BUTTON_RIGHT));
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 80, 60));
+    input.handle(mouse(SDL_MOUSEMOTION, 100, 120));
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 100, 120, SDL_BUTTON_RIGHT));
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 160, 240));
+    input.handle(mouse(SDL_MOUSEMOTION, 10, 10));
+    // Window (80, 60) → pixels (160, 120) → points (80, 420).
+    EXPECT_EQ(recorder->touches, (std::vector<std::string>{"began 80,420", "moved 100,360", "ended 160,240"}));
+    recorder->touches.clear();
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 0, 0));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.handle(focus);
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 0, 0));  // already cancelled
+    ASSERT_EQ(recorder->touches.size(), 2u);
+    EXPECT_EQ(recorder->touches[1].rfind("cancelled", 0), 0u);
+}
+
+TEST_F(SdlInputTest, EscapeBackspaceAndThePlatformBackKeyAreTheBackKey) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK}) {
+        input.handle(key(SDL_KEYDOWN, k));
+        input.handle(key(SDL_KEYDOWN, k, true));  // auto-repeat: no second press
+        input.handle(key(SDL_KEYUP, k));
+    }
+    input.handle(key(SDL_KEYDOWN, SDLK_q));
+    EXPECT_EQ(recorder->backs, 3);
+}
+
+TEST_F(SdlInputTest, TypingGoesToTheFocusedBoxWhichTakesBackspaceFirst) {
+    EditBox* box = EditBox::create(Size(100, 30), nullptr);
+    recorder->addChild(box);
+    box->attachWithIME();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "ab\xC3\xA9", sizeof text.text.text);
+    input.handle(text);
+    input.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    input.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE, true));  // held: keeps deleting
+    EXPECT_EQ(box->getText(), "a");
+    EXPECT_EQ(recorder->backs, 0);
+    box->detachWithIME();
+    input.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    EXPECT_EQ(recorder->backs, 1);
+}
+
+TEST_F(SdlInputTest, ArrowKeysTiltByOnePointTwoGWhileHeld) {
+    input.handle(key(SDL_KEYDOWN, SDLK_RIGHT));
+    ASSERT_EQ(recorder->samples.size(), 1u);
+    EXPECT_DOUBLE_EQ(recorder->samples[0].x, 1.2);
+    EXPECT_DOUBLE_EQ(recorder->samples[0].y, 0);
+    input.handle(key(SDL_KEYDOWN, SDLK_DOWN));
+    EXPECT_DOUBLE_EQ(recorder->samples.back().y, -1.2);
+    EXPECT_DOUBLE_EQ(recorder->samples.back().x, 1.2);
+    // Held: one sample per accelerometer interval (1/60 s by default).
+    const size_t before = recorder->samples.size();
+    for (int i = 0; i < 30; ++i) input.tick(1.0 / 120);
+    EXPECT_EQ(recorder->samples.size(), before + 15);
+    input.handle(key(SDL_KEYUP, SDLK_RIGHT));
+    input.handle(key(SDL_KEYUP, SDLK_DOWN));
+    EXPECT_DOUBLE_EQ(recorder->samples.back().x, 0);
+    EXPECT_DOUBLE_EQ(recorder->samples.back().y, 0);
+    EXPECT_DOUBLE_EQ(recorder->samples.back().z, -1);
+    const size_t released = recorder->samples.size();
+    input.tick(1);
+    EXPECT_EQ(recorder->samples.size(), released);  // nothing held, nothing sent
+    input.handle(key(SDL_KEYDOWN, SDLK_LEFT));
+    input.handle(key(SDL_KEYDOWN, SDLK_LEFT, true));
+    EXPECT_DOUBLE_EQ(recorder->samples.back().x, -1.2);
+    EXPECT_EQ(recorder->samples.size(), released + 1);
+}
+
+TEST_F(SdlInputTest, QuitEndsTheDirectorAndResizesAreReported) {
+    int resized = 0;
+    input.onResize = [&] { ++resized; };
+    SDL_Event size{};
+    size.type = SDL_WINDOWEVENT;
+    size.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    input.handle(size);
+    EXPECT_EQ(resized, 1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    input.handle(quit);
+    Director::getInstance()->mainLoop(0);
+    EXPECT_TRUE(Director::getInstance()->shouldQuit());
+}
+
+}  // namespace
+}  // namespace eng
