@@ -1,5 +1,4 @@
-// Loads every sprite sheet of the generated package through the engine and checks that each screen
-// finds its frames in the sheets loaded before it, and that the char maps have their cells.
+// Every sheet of the generated package through the engine: each screen's frames in sheets it has loaded; char maps.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 

@@ -76,6 +76,10 @@ public:
         }
     }
     void text(const std::string& t, double x, double y, const TextStyle& st) { drawText(cr_, t, x, H - y, st); }
+    cairo_surface_t* surface() {
+        cairo_surface_flush(surface_);
+        return surface_;
+    }
     void shade(double alpha) {
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
@@ -428,11 +432,36 @@ bool gallery(const Catalog& c, const std::string& dir, std::string* e) {
     return ok;
 }
 
+// The eight sceneries side by side, each stacked as the machine stacks it, with loaches standing.
+bool sceneries(const Catalog& c, const std::string& dir, std::string* e) {
+    const char* names[] = {"chitang", "haidi", "shamo", "shuichi", "zhaoze", "gongchang", "haidifeixu", "tianye"};
+    const double scale = 0.5;
+    cairo_surface_t* sf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(4 * W * S * scale), int(2 * H * S * scale));
+    cairo_t* cr = cairo_create(sf);
+    for (int i = 0; i < 8; ++i) {
+        Mock m(c);
+        const int pics[5] = {i * 4 + 1, i * 4 + 2, i * 4 + 3, 50 + i % 3 == 50 ? 31 : i + 20, i + 10};
+        pond(m, names[i], 16.5, pics, 65);
+        cairo_save(cr);
+        cairo_translate(cr, (i % 4) * W * S * scale, (i / 4) * H * S * scale);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, m.surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(sf);
+    bool ok = cairo_surface_write_to_png(sf, (dir + "/screen_sceneries.png").c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(sf);
+    if (!ok) *e = "cannot write the scenery overview";
+    return ok;
+}
+
 }  // namespace
 
 bool writePreviews(const Catalog& catalog, const std::string& reviewDir, std::string* error) {
     return machine(catalog, reviewDir, error) && screensPreview(catalog, reviewDir, error) &&
-           gallery(catalog, reviewDir, error);
+           gallery(catalog, reviewDir, error) && sceneries(catalog, reviewDir, error);
 }
 
 }  // namespace artgen

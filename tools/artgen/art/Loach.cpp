@@ -104,13 +104,13 @@ Spine makeSpine(double w, double h, Pose pose, int frame, const Look& look) {
         switch (pose) {
             case Pose::Idle: {
                 // The top 12 points stay clear for the value badge that sits over the loach's head.
-                double top = R * 0.95 + (look.boss ? 1 : 12), len = h - top - 2;
+                double top = R * 0.95 + 12, len = h - top - 2;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.12 * std::sin(t * 5.2 + 0.3) * std::min(1.0, t * 3);
                 break;
             }
             case Pose::Jump: {
-                double top = R + (look.boss ? 2 : 12), len = h - top - 4;
+                double top = R + 12, len = h - top - 4;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.18 * std::sin(t * 6.0) * std::min(1.0, t * 2.5);
                 break;
@@ -489,7 +489,7 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
         for (int k = 0; k < 3; ++k) {
             double len = hr * (1.3 + 0.45 * k) * (look.boss ? 0.8 : 1.0);
             Pt o{mouth.x + nrm.x * side * hr * 0.35, mouth.y + nrm.y * side * hr * 0.35};
-            double spread = 0.5 + 0.45 * k;
+            double spread = 0.25 + 0.3 * k;
             Pt dir{nrm.x * side * std::cos(spread) - fwd.x * std::sin(spread),
                    nrm.y * side * std::cos(spread) - fwd.y * std::sin(spread)};
             double wig = (frame == 1 ? 1 : -1) * 0.35;

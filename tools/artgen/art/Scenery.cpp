@@ -507,6 +507,10 @@ void paintStrip(cairo_t* cr, double w, double h, const std::string& scenery, int
     setColor(cr, darker(t.groundTop, 0.35));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
+    // The bank's lit lip and the shade it throws just below.
+    setLinear(cr, 0, bankY, 0, bankY + 16, {{0, rgb(255, 255, 255, 0.22)}, {0.3, rgb(0, 0, 0, 0.0)}, {0.55, rgb(0, 0, 0, 0.12)}, {1, rgb(0, 0, 0, 0)}});
+    cairo_rectangle(cr, 0, bankY - 4, w, 20);
+    cairo_fill(cr);
     // Grain.
     for (int i = 0; i < 30; ++i) {
         double x = rnd.next() * w, y = bankY + 8 + rnd.next() * (h - bankY - 10);

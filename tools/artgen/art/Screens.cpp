@@ -480,7 +480,8 @@ void addScreenFrames(Catalog& c) {
         }
         drawText(cr, "感谢您的游玩！", w / 2, y + 10, label(16));
         cairo_save(cr);
-        cairo_translate(cr, w / 2 - 22, h - 150);
+        cairo_translate(cr, w - 84, h - 150);
+        cairo_rotate(cr, 0.12);
         paintLoach(cr, 44, 96, 31, Pose::Idle, 1);
         cairo_restore(cr);
     });

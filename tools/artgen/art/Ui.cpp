@@ -372,53 +372,93 @@ void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, d
 }
 
 void paintChest(cairo_t* cr, double w, double h, int open) {
-    // open: 0 closed, 1 ajar, 2 open with light.
-    double lidH = h * 0.38, bodyY = h * 0.42;
+    // open: 0 closed, 1 lid lifting with light leaking out, 2 lid thrown back, treasure shining.
+    double bodyY = h * 0.45, bodyH = h * 0.52, lidH = h * 0.34;
+    auto lid = [&](double ly) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.06, ly + lidH);
+        cairo_curve_to(cr, w * 0.06, ly, w * 0.94, ly, w * 0.94, ly + lidH);
+        cairo_close_path(cr);
+        setLinear(cr, 0, ly, 0, ly + lidH, {{0, rgb(226, 146, 76)}, {1, rgb(160, 90, 40)}});
+        cairo_fill_preserve(cr);
+        softStroke(cr, pal::outline, 1.4);
+        cairo_new_path(cr);
+        for (double x : {w * 0.22, w * 0.78}) {
+            cairo_rectangle(cr, x - w * 0.04, ly + lidH * 0.18, w * 0.08, lidH * 0.82);
+        }
+        setColor(cr, rgb(250, 206, 90));
+        cairo_fill(cr);
+    };
     if (open == 2) {
-        setRadial(cr, w / 2, bodyY, w / 2, bodyY, std::min(bodyY, w / 2), {{0, rgb(255, 255, 200, 0.95)}, {1, rgb(255, 230, 100, 0)}});
+        setRadial(cr, w / 2, bodyY, w / 2, bodyY, std::min(bodyY, w / 2), {{0, rgb(255, 255, 210, 0.95)}, {1, rgb(255, 230, 100, 0)}});
         cairo_paint(cr);
+        // The lid thrown back: its dark inside shows above the chest.
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.08, bodyY + 2);
+        cairo_line_to(cr, w * 0.16, bodyY - lidH * 0.9);
+        cairo_line_to(cr, w * 0.84, bodyY - lidH * 0.9);
+        cairo_line_to(cr, w * 0.92, bodyY + 2);
+        cairo_close_path(cr);
+        setLinear(cr, 0, bodyY - lidH, 0, bodyY, {{0, rgb(110, 56, 24)}, {1, rgb(70, 34, 14)}});
+        cairo_fill_preserve(cr);
+        softStroke(cr, pal::outline, 1.4);
+        cairo_new_path(cr);
     }
-    roundRect(cr, w * 0.06, bodyY, w * 0.88, h * 0.55, 6);
-    setLinear(cr, 0, bodyY, 0, h, {{0, rgb(200, 120, 60)}, {1, rgb(130, 70, 30)}});
+    // Body.
+    roundRect(cr, w * 0.06, bodyY, w * 0.88, bodyH, 6);
+    setLinear(cr, 0, bodyY, 0, h, {{0, rgb(206, 126, 62)}, {1, rgb(130, 70, 30)}});
     cairo_fill_preserve(cr);
     softStroke(cr, pal::outline, 1.4);
     cairo_new_path(cr);
-    for (double x : {w * 0.22, w * 0.78}) {
-        cairo_rectangle(cr, x - w * 0.04, bodyY, w * 0.08, h * 0.55);
+    for (int i = 1; i < 4; ++i) {
+        cairo_move_to(cr, w * 0.08, bodyY + bodyH * i / 4);
+        cairo_line_to(cr, w * 0.92, bodyY + bodyH * i / 4);
     }
+    setColor(cr, rgb(90, 44, 16, 0.35));
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    for (double x : {w * 0.22, w * 0.78}) cairo_rectangle(cr, x - w * 0.04, bodyY, w * 0.08, bodyH);
     setLinear(cr, 0, bodyY, 0, h, {{0, rgb(255, 220, 110)}, {1, rgb(200, 140, 30)}});
     cairo_fill(cr);
+    if (open == 2) {
+        // Treasure heaped over the rim.
+        for (int i = 0; i < 7; ++i) iconCoin(cr, w * (0.2 + 0.1 * i), bodyY - 2 - (i % 3) * 3, w * 0.065);
+        star(cr, w * 0.36, bodyY - 9, w * 0.07, w * 0.03, 4);
+        setColor(cr, rgb(120, 220, 255));
+        cairo_fill(cr);
+        star(cr, w * 0.62, bodyY - 11, w * 0.06, w * 0.025, 4);
+        setColor(cr, rgb(255, 100, 140));
+        cairo_fill(cr);
+    } else if (open == 1) {
+        // Light leaking out of the gap under the lifted lid.
+        cairo_rectangle(cr, w * 0.1, bodyY - 8, w * 0.8, 8);
+        setLinear(cr, 0, bodyY - 8, 0, bodyY, {{0, rgb(255, 250, 190, 0.6)}, {1, rgb(255, 240, 150, 1)}});
+        cairo_fill(cr);
+        for (int i = 0; i < 5; ++i) {
+            double x = w * (0.2 + 0.15 * i);
+            cairo_move_to(cr, x, bodyY - 4);
+            cairo_line_to(cr, x + (i - 2) * w * 0.08, bodyY - h * 0.35);
+        }
+        setColor(cr, rgb(255, 250, 200, 0.75));
+        cairo_set_line_width(cr, w * 0.03);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        lid(bodyY - lidH - 8);
+    } else {
+        lid(bodyY - lidH);
+    }
+    // Lock plate.
     roundRect(cr, w / 2 - w * 0.07, bodyY + 2, w * 0.14, h * 0.16, 3);
     setColor(cr, rgb(255, 220, 90));
     cairo_fill_preserve(cr);
     softStroke(cr, rgb(150, 90, 10), 1);
     cairo_new_path(cr);
-    cairo_save(cr);
-    double hinge = bodyY;
-    cairo_translate(cr, w / 2, hinge);
-    double ang = open == 0 ? 0 : open == 1 ? -0.25 : -0.6;
-    cairo_scale(cr, 1, open == 2 ? 0.55 : 1);
-    cairo_translate(cr, -w / 2, -hinge);
-    (void)ang;
-    double ly = bodyY - lidH - (open == 1 ? 8 : 0) - (open == 2 ? 10 : 0);
-    cairo_new_path(cr);
-    cairo_move_to(cr, w * 0.06, ly + lidH);
-    cairo_curve_to(cr, w * 0.06, ly, w * 0.94, ly, w * 0.94, ly + lidH);
-    cairo_close_path(cr);
-    setLinear(cr, 0, ly, 0, ly + lidH, {{0, rgb(220, 140, 70)}, {1, rgb(160, 90, 40)}});
-    cairo_fill_preserve(cr);
-    softStroke(cr, pal::outline, 1.4);
-    cairo_new_path(cr);
-    cairo_restore(cr);
-    if (open >= 1) {
-        for (int i = 0; i < (open == 2 ? 6 : 3); ++i) {
-            double x = w * (0.25 + 0.1 * i), y = bodyY - 4 - (i % 2) * 4;
-            iconCoin(cr, x, y, w * 0.06);
-        }
-    }
+    ellipse(cr, w / 2, bodyY + 2 + h * 0.07, w * 0.018, w * 0.018);
+    setColor(cr, rgb(90, 50, 10));
+    cairo_fill(cr);
     if (open == 2) {
-        sparkle(cr, w * 0.2, h * 0.2, 7, rgb(255, 255, 255));
-        sparkle(cr, w * 0.8, h * 0.15, 5, rgb(255, 255, 255));
+        sparkle(cr, w * 0.18, h * 0.16, w * 0.07, rgb(255, 255, 255));
+        sparkle(cr, w * 0.84, h * 0.12, w * 0.05, rgb(255, 255, 255));
     }
 }
 

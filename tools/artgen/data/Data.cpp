@@ -1,5 +1,4 @@
-// Writes the package's data files: the level titles, the collection book, the treasure-box items,
-// the local odds file and the configuration defaults.
+// Writes the package's data files: level titles, collection book, chest items, odds file and config.ini.
 #include <algorithm>
 #include <array>
 #include <cstdio>

@@ -1,5 +1,4 @@
-// The package's own tuning that the game has no built-in value for: the loach appearance tables,
-// the treasure-box items and their odds per zone, and the new-player script.
+// The package's tuning the game has no built-in value for: appearance tables, chest items and odds, new-player script.
 #include "tools/artgen/data/PackageTables.h"
 
 #include <cstdio>
