@@ -43,8 +43,9 @@ void PublicTool::SaveTongji() {
 
 void PublicTool::AddTimerGoldTongji(int bonus) {
     std::lock_guard<std::mutex> lock(Tongjimutex);
-    tongjiData.freeGold += bonus;
-    savedCount.timerGold += bonus;
+    // Counters wrap rather than overflow after an absurdly long sleep.
+    tongjiData.freeGold = static_cast<int32_t>(static_cast<uint32_t>(tongjiData.freeGold) + static_cast<uint32_t>(bonus));
+    savedCount.timerGold = static_cast<int32_t>(static_cast<uint32_t>(savedCount.timerGold) + static_cast<uint32_t>(bonus));
     WriteTongjiFile(tongjiData, savedCount);
 }
 

@@ -22,12 +22,23 @@
 
 namespace h8 {
 
+// A fresh directory (ending in '/'), removed with everything in it when the test process ends.
 inline std::string MakeTempDir() {
+    struct Made {
+        std::vector<std::string> dirs;
+        ~Made() {
+            std::error_code ignored;
+            for (const std::string& d : dirs) std::filesystem::remove_all(d, ignored);
+        }
+    };
+    static Made made;
     std::string pattern = (std::filesystem::temp_directory_path() / "mirefin-h8-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const char* dir = mkdtemp(buf.data());
-    return dir ? std::string(dir) + "/" : std::string();
+    if (!dir) return std::string();
+    made.dirs.push_back(dir);
+    return std::string(dir) + "/";
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
