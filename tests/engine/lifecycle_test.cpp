@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 
+#include "engine/backend/Runner.h"
 #include "engine/backend/sdl/SdlLifecycleEvents.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/support/platform_TempDir.h"
 
 using eng::Application;
 using eng::Director;
@@ -82,6 +85,41 @@ TEST(Lifecycle, DesktopWindowEventsMapToBackgroundAndForeground) {
     EXPECT_FALSE(eng::handleSdlLifecycleEvent(windowEvent(SDL_WINDOWEVENT_MOVED)));
     EXPECT_FALSE(eng::handleSdlLifecycleEvent(plainEvent(SDL_KEYDOWN)));
     EXPECT_EQ(app.events, expected);
+}
+
+// Counts the frames its scene is updated, and notes the count at each lifecycle event.
+class FrameCountingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        eng::Scene* scene = eng::Scene::create();
+        scene->schedule([this](float) { ++frames; }, "count");
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { events.emplace_back("background", frames); }
+    void applicationWillEnterForeground() override { events.emplace_back("foreground", frames); }
+    int frames = 0;
+    std::vector<std::pair<std::string, int>> events;
+};
+
+TEST(Lifecycle, ScriptCommandsMoveTheHeadlessRunToTheBackgroundAndBack) {
+    testsupport::TempDir tmp;
+    tmp.write("run.script", "wait 0.5\nbackground\nwait 0.5\nbackground\nforeground\nwait 0.5\n");
+    FrameCountingApp app;
+    eng::Runner runner;
+    const std::string script = tmp.file("run.script"), data = tmp.file("data");
+    const char* argv[] = {"mirefin", "--headless", "--script", script.c_str(), "--data-dir", data.c_str(),
+                          "--out-dir", tmp.path().c_str()};
+    ASSERT_EQ(runner.run(8, argv), 0);
+
+    ASSERT_EQ(app.events.size(), 2u);
+    EXPECT_EQ(app.events[0].first, "background");
+    EXPECT_EQ(app.events[1].first, "foreground");
+    const int before = app.events[0].second;
+    EXPECT_GE(before, 29);
+    EXPECT_EQ(app.events[1].second, before);  // no frame ran in the background
+    EXPECT_GE(app.frames - before, 29);
+    EXPECT_LE(app.frames - before, 30);
 }
 
 class Observer : public eng::Ref {

@@ -216,7 +216,6 @@ void layout(const std::string& screen, const std::vector<R>& rects, double bw, d
 struct Sizes {
     const Catalog& c;
     std::vector<std::string>* problems;
-    mutable std::set<std::string> reported;
     // Size of a frame; a missing one is reported by the screen check, so a dummy size is fine here.
     std::pair<double, double> operator()(const std::string& n) const {
         const FrameSpec* f = c.find(n, nullptr);
@@ -607,7 +606,7 @@ void checkCatalog(const Catalog& catalog, const std::vector<ReferencedFrame>& re
             if (!pixelSize(f.w, &px) || !pixelSize(f.h, &px))
                 problems->push_back("frame \"" + f.name + "\" is not a whole number of pixels");
         }
-    Sizes sizes{catalog, problems, {}};
+    Sizes sizes{catalog, problems};
     sizeRules(sizes);
     layoutRules(sizes, refs);
     charMapRules(catalog, problems);

@@ -215,12 +215,7 @@ bool machine(const Catalog& c, const std::string& dir, std::string* e) {
     }
     {
         Mock m(c);
-        const int pics[5] = {50, 0, 0, 0, 0};
-        Pond p = pond(m, "zhaoze", 16.5, nullptr, 0);
-        (void)p;
-        const int none[5] = {0, 0, 0, 0, 0};
-        (void)none;
-        (void)pics;
+        pond(m, "zhaoze", 16.5, nullptr, 0);
         // A boss stands 80 points higher in its hole.
         double sh = m.h("background_zhaoze03.png"), y03 = m.h("background_zhaoze04.png") - 16.5;
         std::string boss = "daiji_51_1.png";
@@ -440,7 +435,7 @@ bool sceneries(const Catalog& c, const std::string& dir, std::string* e) {
     cairo_t* cr = cairo_create(sf);
     for (int i = 0; i < 8; ++i) {
         Mock m(c);
-        const int pics[5] = {i * 4 + 1, i * 4 + 2, i * 4 + 3, 50 + i % 3 == 50 ? 31 : i + 20, i + 10};
+        const int pics[5] = {i * 4 + 1, i * 4 + 2, i * 4 + 3, i == 0 ? 31 : i + 20, i + 10};
         pond(m, names[i], 16.5, pics, 65);
         cairo_save(cr);
         cairo_translate(cr, (i % 4) * W * S * scale, (i / 4) * H * S * scale);

@@ -74,6 +74,7 @@ void checkerboard(cairo_t* cr, double w, double h, double cell) {
 
 struct ReviewItem {
     std::string label;
+    std::string detail;  // second caption line (size in points)
     cairo_surface_t* src;
     double sx, sy, sw, sh;  // source rectangle, pixels
 };
@@ -81,7 +82,7 @@ struct ReviewItem {
 // Lays out items in rows at half the texture resolution (one pixel per point), shrinking big ones.
 bool writeReview(const std::string& title, const std::vector<ReviewItem>& items, const std::string& path,
                  std::string* error) {
-    const double pageW = 1400, maxCell = 260, labelH = 14, gap = 10, titleH = 34;
+    const double pageW = 1400, maxCell = 260, labelH = 24, gap = 10, titleH = 34;
     struct Cell {
         double x, y, w, h, scale;
     };
@@ -134,7 +135,11 @@ bool writeReview(const std::string& title, const std::vector<ReviewItem>& items,
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_restore(cr);
-        drawText(cr, it.label, c.x + c.w / 2, c.y + h + labelH / 2 + 1, ls);
+        drawText(cr, it.label, c.x + c.w / 2, c.y + h + 7, ls);
+        TextStyle ds = ls;
+        ds.size = 8;
+        ds.fill = rgb(120, 110, 100);
+        if (!it.detail.empty()) drawText(cr, it.detail, c.x + c.w / 2, c.y + h + 18, ds);
     }
     cairo_destroy(cr);
     bool ok = writePng(page, path, error);
@@ -252,8 +257,11 @@ bool writeSheet(const SheetSpec& sheet, const Packing& packing, const std::strin
     }
     if (ok && !reviewDir.empty()) {
         std::vector<ReviewItem> items;
-        for (const PlacedFrame* p : byName)
-            items.push_back({p->frame->name, surface, double(p->x), double(p->y), double(p->w), double(p->h)});
+        for (const PlacedFrame* p : byName) {
+            char size[48];
+            std::snprintf(size, sizeof size, "%g x %g pt", p->frame->w, p->frame->h);
+            items.push_back({p->frame->name, size, surface, double(p->x), double(p->y), double(p->w), double(p->h)});
+        }
         char title[160];
         std::snprintf(title, sizeof title, "%s  (%zu frames, %d x %d px)", sheet.name.c_str(), items.size(),
                       packing.width, packing.height);
@@ -286,7 +294,7 @@ bool writeCharMap(const CharMapSpec& map, const std::string& outDir, const std::
     if (ok && !reviewDir.empty()) {
         std::vector<ReviewItem> items;
         for (int i = 0; i < n; ++i)
-            items.push_back({std::string("'") + map.chars[i] + "'", s, double(i * cw), 0.0, double(cw), double(ch)});
+            items.push_back({std::string("'") + map.chars[i] + "'", "", s, double(i * cw), 0.0, double(cw), double(ch)});
         char title[160];
         std::snprintf(title, sizeof title, "%s  (%d cells of %g x %g points)", map.file.c_str(), n, map.cellW,
                       map.cellH);

@@ -655,7 +655,6 @@ void addMachineFrames(Catalog& c) {
             drawText(cr, text, w / 2, bh / 2 + 1, t);
         });
     }
-    (void)paintChest;
 }
 
 // Chest and its lid frames are shared with the treasure screen, which paints with the same chest.
