@@ -4,6 +4,7 @@
 #include "art/Paint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -148,6 +149,27 @@ bool writeReview(const std::string& title, const std::vector<ReviewItem>& items,
     return ok;
 }
 
+// Name order with numbers compared by value ("zhua_2_1" before "zhua_10_1"), for readable overviews.
+bool naturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit((unsigned char)a[i]) && std::isdigit((unsigned char)b[j])) {
+            size_t i2 = i, j2 = j;
+            while (i2 < a.size() && std::isdigit((unsigned char)a[i2])) ++i2;
+            while (j2 < b.size() && std::isdigit((unsigned char)b[j2])) ++j2;
+            long long x = std::stoll(a.substr(i, i2 - i)), y = std::stoll(b.substr(j, j2 - j));
+            if (x != y) return x < y;
+            i = i2;
+            j = j2;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
 // Repeats each frame's outermost pixels once into the padding around it, so that filtered
 // sampling at a frame's edge (full-screen pictures, stacked strips, nine-slices) shows no seam.
 void extrudeEdges(cairo_surface_t* s, const Packing& packing) {
@@ -248,7 +270,7 @@ bool writeSheet(const SheetSpec& sheet, const Packing& packing, const std::strin
     std::vector<const PlacedFrame*> byName;
     for (const PlacedFrame& p : packing.frames) byName.push_back(&p);
     std::sort(byName.begin(), byName.end(),
-              [](const PlacedFrame* a, const PlacedFrame* b) { return a->frame->name < b->frame->name; });
+              [](const PlacedFrame* a, const PlacedFrame* b) { return naturalLess(a->frame->name, b->frame->name); });
     if (ok) {
         std::ostringstream x;
         x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
