@@ -4,6 +4,8 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -278,6 +280,39 @@ TEST_F(HttpTest, ShutdownDoesNotWaitForASlowServer) {
     EXPECT_EQ(receiver->getReferenceCount(), 1u);
     MainThreadQueue::instance().runPending();
     EXPECT_TRUE(receiver->answers.empty());
+}
+
+TEST_F(HttpTest, ProcessExitDoesNotWaitForASlowServer) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HttpClient::getInstance()->setTimeoutForRead(6000);
+        auto* r = new HttpRequest();
+        r->setUrl(url("/hang"));
+        HttpClient::getInstance()->send(r);
+        r->release();
+        char byte = 0;
+        // Exits once the server (in the parent) holds the request.
+        std::exit(read(go[0], &byte, 1) == 1 ? 0 : 3);
+    }
+    waitForHanging(1);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    int status = -1;
+    pid_t ended = 0;
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // well before the server gives up
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the process did not end while the server held its request";
+    }
+    close(go[0]);
+    close(go[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
