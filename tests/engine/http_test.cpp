@@ -282,23 +282,39 @@ TEST_F(HttpTest, ShutdownDoesNotWaitForASlowServer) {
     EXPECT_TRUE(receiver->answers.empty());
 }
 
-TEST_F(HttpTest, ProcessExitDoesNotWaitForASlowServer) {
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+// The child process is forked before any thread starts, then told where the server is.
+class HttpExitTest : public HttpTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(toChild), 0);
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) runChild();
+        HttpTest::SetUp();
+    }
+
+    [[noreturn]] void runChild() {
+        int serverPort = 0;
+        char go = 0;
+        if (read(toChild[0], &serverPort, sizeof serverPort) != sizeof serverPort) std::_Exit(3);
+        port = serverPort;
         HttpClient::getInstance()->setTimeoutForRead(6000);
         auto* r = new HttpRequest();
         r->setUrl(url("/hang"));
         HttpClient::getInstance()->send(r);
         r->release();
-        char byte = 0;
-        // Exits once the server (in the parent) holds the request.
-        std::exit(read(go[0], &byte, 1) == 1 ? 0 : 3);
+        // Exits (through the ordinary exit path) once the server holds the request.
+        std::exit(read(toChild[0], &go, 1) == 1 ? 0 : 4);
     }
+
+    int toChild[2] = {-1, -1};
+    pid_t child = -1;
+};
+
+TEST_F(HttpExitTest, ProcessExitDoesNotWaitForASlowServer) {
+    ASSERT_EQ(write(toChild[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
     waitForHanging(1);
-    ASSERT_EQ(write(go[1], "x", 1), 1);
+    ASSERT_EQ(write(toChild[1], "x", 1), 1);
     int status = -1;
     pid_t ended = 0;
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // well before the server gives up
@@ -309,8 +325,8 @@ TEST_F(HttpTest, ProcessExitDoesNotWaitForASlowServer) {
         waitpid(child, &status, 0);
         FAIL() << "the process did not end while the server held its request";
     }
-    close(go[0]);
-    close(go[1]);
+    close(toChild[0]);
+    close(toChild[1]);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
