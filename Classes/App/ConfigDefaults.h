@@ -37,7 +37,15 @@ constexpr std::string_view defaultFor(std::string_view key) {
     return {};
 }
 
-static_assert(defaultFor(kIdSalt).size() == 35, "the identifier salt is 35 printable characters");
+constexpr bool isPrintable(std::string_view text) {
+    for (char c : text) {
+        if (c < 0x21 || c > 0x7e) return false;
+    }
+    return true;
+}
+
+static_assert(defaultFor(kIdSalt).size() == 35 && isPrintable(defaultFor(kIdSalt)),
+              "the identifier salt is 35 printable characters");
 static_assert(defaultFor(kOldProfileKey).size() == 32, "the old-profile key is 16 bytes in hex");
 
 }  // namespace ConfigDefaults

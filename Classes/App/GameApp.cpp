@@ -16,7 +16,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -125,8 +125,8 @@ std::string GameApp::GetTJData() {
 void GameApp::PostData() { PublicTool::sharedPublicTool()->PostTongjiText(GetTJData()); }
 
 eng::Scene* GameApp::CreateFirstScene() {
-    // A plain scene until the title screen exists.
+    // A plain pond-coloured scene until the title screen exists.
     eng::Scene* scene = eng::Scene::create();
-    if (scene != nullptr) scene->addChild(eng::Layer::create());
+    if (scene != nullptr) scene->addChild(eng::LayerColor::create(eng::Color4B{38, 92, 118, 255}));
     return scene;
 }

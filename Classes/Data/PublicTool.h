@@ -210,7 +210,7 @@ public:
     float GetThowCoinJiaCheng(int coins, int caught);
     // Entry index 0..34 of the current zone's appearance table; (0, 0) otherwise.
     NIQIU_DATA GetNiqiu(int index);
-    // The thresholds of entries 31..34 of the current zone added up.
+    // The appearance weight of the rare pictures 31..35 in the current zone (0..10000).
     int GetNiqiuXiyouGailv();
     int GetNiqiuGold(int kind);
     int GetNiqiuGoldGailv(int kind);

@@ -80,9 +80,14 @@ NIQIU_DATA PublicTool::GetNiqiu(int index) {
 
 int PublicTool::GetNiqiuXiyouGailv() {
     if (!IsZone(nowBeiqu)) return 0;
-    int64_t sum = 0;
-    for (int i = 31; i <= 34; ++i) sum += niqiuTable[nowBeiqu][i].threshold;
-    return static_cast<int>(sum);
+    // Thresholds are cumulative, so the rare pictures' weight (entries 30..34, pictures
+    // 31..35) is the rise over them; adding the thresholds themselves would exceed the
+    // 10000 range and leave the layout's shrunken draw negative.
+    const NIQIU_DATA* zone = niqiuTable[nowBeiqu];
+    int64_t share = int64_t{zone[34].threshold} - zone[29].threshold;
+    if (share < 0) share = 0;
+    if (share > 10000) share = 10000;
+    return static_cast<int>(share);
 }
 
 int PublicTool::GetNiqiuGold(int kind) { return IsKind(kind) ? niqiuGold[kind - 1] : 1; }

@@ -10,7 +10,9 @@
 
 // Setters change memory only; Save rewrites the whole file, atomically (the old file or the new one,
 // never a torn one). Threads: the main thread uses everything; other threads (the free-gold timer, the
-// host's gold credit) change gold only through AddMoneyAndSave.
+// host's gold credit) change gold only through AddMoneyAndSave. The main thread's gold changes go
+// through it too (PublicTool::AddUserMoney): a SetMoney(GetMoney() + x) could overwrite a credit that
+// another thread made between the read and the write.
 class UserInfo {
 public:
     static constexpr size_t kFileSize = 4308;    // record block + check block

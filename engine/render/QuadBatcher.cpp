@@ -1,6 +1,8 @@
 // Quad batching: vertices mapped to pixels once, one shared index pattern for every batch.
 #include "engine/render/QuadBatcher.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -35,15 +37,18 @@ void QuadBatcher::add(const Quad& quad, Texture2D* texture, BlendMode blend) {
     m_texture = texture;
     m_blend = blend;
     m_sampling = sampling;
-    size_t n = m_vertices.size();
-    m_vertices.resize(n + 4);
-    Vertex* out = &m_vertices[n];
-    const Vertex* in[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
-    for (int i = 0; i < 4; ++i) {
-        out[i] = *in[i];
-        out[i].x = in[i]->x * m_sx;
-        out[i].y = m_outHeight - in[i]->y * m_sy;
-    }
+    const size_t n = m_vertices.size();
+    if (n + 4 > m_vertices.capacity()) m_vertices.reserve(std::max<size_t>(256, (n + 4) * 2));
+    const float sx = m_sx, sy = m_sy, h = m_outHeight;
+    auto put = [&](const Vertex& in) {
+        Vertex& out = m_vertices.emplace_back(in);
+        out.x = in.x * sx;
+        out.y = h - in.y * sy;
+    };
+    put(quad.bl);
+    put(quad.br);
+    put(quad.tl);
+    put(quad.tr);
 }
 
 void QuadBatcher::flush() {

@@ -13,6 +13,10 @@ namespace eng {
 
 class Texture2D;
 
+// Storage precision of texture pixels. Pixels are always held as 8-bit RGBA; a coarser format
+// rounds them to its precision when a texture is made.
+enum class PixelFormat : uint8_t { RGBA8888, RGB888, RGBA4444, RGB5A1, RGB565 };
+
 // A renderer backend that keeps device copies of textures; told when a texture goes.
 class TextureDevice {
 public:
@@ -47,6 +51,11 @@ public:
     float getScale() const { return m_scale; }
     const Image& getImage() const { return m_image; }
 
+    // The format of textures made from now on (RGBA8888 at start).
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+    PixelFormat getPixelFormat() const { return m_format; }
+
     // Nearest-neighbour sampling (crisp pixel art).
     void setAliasTexParameters() { m_sampling = Sampling::Nearest; }
     // Linear sampling (the default).
@@ -76,6 +85,7 @@ private:
     Size m_contentSize;
     float m_scale = 1;
     Sampling m_sampling = Sampling::Linear;
+    PixelFormat m_format = PixelFormat::RGBA8888;
     std::string m_path;
     uint32_t m_version = 0;
     DeviceSlot m_device;

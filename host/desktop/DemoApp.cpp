@@ -7,6 +7,8 @@
 
 #include "engine/action/Actions.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Animation.h"
+#include "engine/render/AnimationCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -135,6 +137,10 @@ public:
         if (!LayerColor::initWithColor(color)) return false;
         const Size win = Director::getInstance()->getWinSize();
         SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+        // The swim: two frames (the second stored rotated in the sheet), kept by name.
+        Animation* swim = Animation::createWithSpriteFrames(
+            {frames->spriteFrameByName("fish_0.png"), frames->spriteFrameByName("fish_1.png")}, 0.25f);
+        AnimationCache::getInstance()->addAnimation(swim, "swim");
         for (int i = 0; i < 3; ++i) {
             Sprite* fish = Sprite::createWithSpriteFrameName("fish_0.png");
             if (!fish) return false;
@@ -149,20 +155,10 @@ public:
             fish->runAction(RepeatForever::create(Sequence::create(MoveBy::create(2.f + i, Vec2(run, 0)), turn(),
                                                                    MoveBy::create(2.f + i, Vec2(-run, 0)), turn(),
                                                                    nullptr)));
+            fish->runAction(RepeatForever::create(Animate::create(AnimationCache::getInstance()->animationByName("swim"))));
             addChild(fish, 1);
             m_fish[i] = fish;
         }
-        m_swim[0] = frames->spriteFrameByName("fish_0.png");
-        m_swim[1] = frames->spriteFrameByName("fish_1.png");
-        schedule([this](float) {
-            m_frame ^= 1;
-            for (Sprite* f : m_fish) {
-                const bool flip = f->isFlipX();
-                f->setDisplayFrame(m_swim[m_frame]);
-                f->setFlipX(flip);
-            }
-        }, "swim", 0.25f);
-
         m_star = Sprite::createWithSpriteFrameName("star.png");
         m_star->setPosition(win.width / 2, win.height * 0.62f);
         m_star->runAction(RepeatForever::create(RotateBy::create(3, 360)));
@@ -227,10 +223,8 @@ public:
 
 private:
     Sprite* m_fish[3] = {};
-    SpriteFrame* m_swim[2] = {};
     Sprite* m_star = nullptr;
     Sprite* m_dot = nullptr;
-    int m_frame = 0;
     int m_colour = 0;
 };
 

@@ -1,12 +1,34 @@
-// The game binary: the runner, playing the engine's demo until the game's screens exist.
+// The game binary: the runner with the game, or with --demo the engine's demo scene.
+#include <memory>
+
+#include "App/FreeGoldTimer.h"
+#include "App/GameApp.h"
+#include "Data/PublicTool.h"
 #include "DemoApp.h"
+#include "DesktopHost.h"
+#include "GameScriptCommands.h"
 #include "engine/backend/Runner.h"
 
 int main(int argc, char** argv) {
-    // --demo picks the demo explicitly (scripts that test the engine use it); it is the only
-    // application for now.
     eng::Runner runner(eng::RunnerSettings{"Mirefin", eng::Size(320, 480)});
-    runner.flags().addSwitch("--demo", "run the engine's demo scene instead of the game", [] {});
-    eng::DemoApp app;
-    return runner.run(argc, argv);
+    bool demo = false;
+    runner.flags().addSwitch("--demo", "run the engine's demo scene instead of the game", [&demo] { demo = true; });
+    registerGameScriptCommands();
+
+    std::unique_ptr<eng::Application> app;
+    runner.beforeLaunch = [&](eng::Runner& r) {
+        if (r.seed()) PublicTool::seedRandom(*r.seed());
+        DesktopHostOptions host;
+        host.openMailHandler = r.backend() == eng::BackendKind::Window;
+        registerDesktopHost(host);
+        if (demo) {
+            app = std::make_unique<eng::DemoApp>();
+        } else {
+            app = std::make_unique<GameApp>();
+        }
+    };
+    int status = runner.run(argc, argv);
+    // Every store has saved its last change; the timer only has to stop before the process ends.
+    FreeGoldTimer::instance().Stop();
+    return status;
 }

@@ -1,6 +1,7 @@
 // The text-entry box: focus, typing UTF-8, backspace by whole characters, the caret, drawing.
 #include <gtest/gtest.h>
 
+#include "engine/backend/headless/ScriptPlayer.h"
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
@@ -118,6 +119,44 @@ TEST_F(EditBoxTest, LongTextWrapsInsideTheBox) {
     EXPECT_GT(litIn(img, 100, 120, 220, 170), 50) << "first lines at the top";
     EXPECT_GT(b->caretRect().getMinY(), 5.f);
     EXPECT_LT(b->caretRect().getMinY(), 70.f) << "the caret moved down with the lines";
+}
+
+// Plays scripts straight into this test's screen.
+class ScreenContext : public ScriptContext {
+public:
+    void advance(double seconds) override { runFrames(static_cast<int>(seconds * 60 + 0.5)); }
+    void runFrames(int n) override {
+        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.f / 60);
+        frames += n;
+    }
+    double now() const override { return frames / 60.0; }
+    Vec2 toWindow(const Vec2& p) const override { return {p.x, 240 - p.y}; }  // the test screen is 240 high
+    bool saveShot(const std::string&, std::string&) override { return true; }
+    bool outputPath(const std::string& name, std::string& path, std::string&) const override {
+        path = name;
+        return true;
+    }
+    bool finished() const override { return false; }
+    int frames = 0;
+};
+
+TEST_F(EditBoxTest, TheTypeScriptCommandTypesIntoTheFocusedBox) {
+    EditBox* a = box(Vec2(110, 180));
+    EditBox* b = box(Vec2(110, 60));
+    frame();
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.load("type  分享 to 微博  \ntap 110 60\ntype x y\n", error)) << error;
+    ScreenContext context;
+    ASSERT_TRUE(player.play(context, error)) << error;
+    EXPECT_EQ(a->getText(), "分享 to 微博");
+    EXPECT_EQ(b->getText(), "x y");
+
+    b->detachWithIME();
+    ASSERT_TRUE(player.load("type lost\n", error));
+    EXPECT_FALSE(player.play(context, error));
+    EXPECT_NE(error.find("no text box has the focus"), std::string::npos) << error;
+    EXPECT_FALSE(player.load("type\n", error)) << "the text is required";
 }
 
 }  // namespace

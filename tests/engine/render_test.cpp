@@ -356,3 +356,34 @@ TEST_F(RenderTest, SamplingModeReachesTheDeviceTexture) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(TextureFormatTest, CoarserDefaultFormatsRoundNewTexturesOnly) {
+    struct Case {
+        PixelFormat format;
+        Color4B stored;
+    };
+    const Color4B source(128, 100, 37, 200);
+    const Case cases[] = {
+        {PixelFormat::RGBA8888, source},
+        {PixelFormat::RGB888, {128, 100, 37, 255}},
+        {PixelFormat::RGBA4444, {136, 102, 34, 204}},  // 16 levels: multiples of 17
+        {PixelFormat::RGB5A1, {132, 99, 33, 255}},
+        {PixelFormat::RGB565, {132, 101, 33, 255}},
+    };
+    RefPtr<Texture2D> before = Texture2D::createWithImage(testing::blankImage(1, 1, source));
+    for (const Case& c : cases) {
+        Texture2D::setDefaultAlphaPixelFormat(c.format);
+        RefPtr<Texture2D> t = Texture2D::createWithImage(testing::blankImage(1, 1, source));
+        EXPECT_EQ(t->getPixelFormat(), c.format);
+        Color4B got = pixelAt(t->getImage(), 0, 0);
+        EXPECT_EQ(got, c.stored) << describe(got);
+    }
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
+    EXPECT_EQ(pixelAt(before->getImage(), 0, 0), source);
+}
+
+}  // namespace
+}  // namespace eng

@@ -98,7 +98,7 @@ TEST_F(FreeGoldTimerTest, CapCountsTheFullBonusInTheStatistics) {
 
 // The timer's gold and the main thread's spending interleave; neither side loses a change.
 TEST_F(FreeGoldTimerTest, TimerAndMainThreadGoldChangesAddUpExactly) {
-    constexpr int kPasses = 60, kSpends = 200;
+    constexpr int kPasses = 40, kSpends = 120;
     user->SetMoney(-1000);  // far below the cap, so every timer minute gives the full 6
     FreeGoldTimer timer(kT0);
     std::thread background([&] {

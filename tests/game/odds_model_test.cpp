@@ -75,11 +75,16 @@ TEST_F(OddsModel, FunctionsAtTheirEdges) {
 
 TEST_F(OddsModel, CurrentZoneSelectsItsTables) {
     hub->nowBeiqu = 2;
-    for (int i = 31; i <= 34; ++i) hub->niqiuTable[2][i].threshold = i;
-    hub->niqiuTable[2][30].threshold = 1000;  // not a rare entry
-    EXPECT_EQ(hub->GetNiqiuXiyouGailv(), 31 + 32 + 33 + 34);
+    // Cumulative thresholds: pictures 1..30 reach 9400, the rare 31..35 add 600 more.
+    for (int i = 0; i < 35; ++i) hub->niqiuTable[2][i].threshold = i < 30 ? (i + 1) * 9400 / 30 : 9400 + (i - 29) * 120;
+    EXPECT_EQ(hub->GetNiqiuXiyouGailv(), 600);
+    // After a rare loach the machine draws below 10000 - share, i.e. among pictures 1..30 only.
+    EXPECT_EQ(10000 - hub->GetNiqiuXiyouGailv(), hub->niqiuTable[2][29].threshold);
     EXPECT_EQ(hub->getBeiquData(BEIQU_KEY_COIN), 20);
     EXPECT_EQ(hub->getbeiquMoney(2), 9);
+    // A table that falls back over the rare entries (hostile or broken) gives no share.
+    hub->niqiuTable[2][34].threshold = 100;
+    EXPECT_EQ(hub->GetNiqiuXiyouGailv(), 0);
     hub->nowBeiqu = 0;
     EXPECT_EQ(hub->GetNiqiuXiyouGailv(), 0);
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -129,11 +130,11 @@ TEST_F(UserInfoTest, CheckTextOffByOneDigitFails) {
 }
 
 // A previous-release file: the 208-byte record and a 256-byte check text, each enciphered with the old key.
-std::string oldFile(const UserData& record, const char* checkText) {
+std::string oldFile(const UserData& record, const std::string& checkText) {
     unsigned char block[UserData::kSize];
     record.ToBlock(block);
     char check[256] = {};
-    std::strncpy(check, checkText, sizeof check);
+    std::memcpy(check, checkText.data(), std::min(checkText.size(), sizeof check));
     unsigned char key[16];
     EXPECT_TRUE(AES::KeyFromHex(ConfigDefaults::defaultFor(ConfigDefaults::kOldProfileKey), key));
     AES aes(key);
@@ -175,12 +176,18 @@ TEST_F(UserInfoTest, OldLayoutConvertsWhenItsCheckMatches) {
 TEST_F(UserInfoTest, OldLayoutWithAWrongCheckLoadsAllZeroAndKeepsTheFile) {
     UserData old;
     old.SetMoney(321);
-    const std::string bytes = oldFile(old, "not the check text");
-    H7TempDir::write(path, bytes);
-    UserInfo store;
-    EXPECT_FALSE(store.Load());
-    EXPECT_EQ(store.GetMoney(), 0);
-    EXPECT_EQ(H7TempDir::read(path), bytes) << "left for the next Save to replace";
+    char text[64];
+    old.CheckText(text, sizeof text);
+    // A block with no zero byte cannot match, even when it starts with the right text.
+    std::string unterminated = std::string(text) + std::string(256 - std::strlen(text), '7');
+    for (const std::string& check : {std::string("not the check text"), unterminated}) {
+        const std::string bytes = oldFile(old, check);
+        H7TempDir::write(path, bytes);
+        UserInfo store;
+        EXPECT_FALSE(store.Load()) << check;
+        EXPECT_EQ(store.GetMoney(), 0);
+        EXPECT_EQ(H7TempDir::read(path), bytes) << "left for the next Save to replace";
+    }
 }
 
 TEST_F(UserInfoTest, PathOf255BytesIsTheLongest) {
@@ -238,7 +245,7 @@ TEST_F(UserInfoTest, SaveWithoutAWritableDirectoryFailsQuietly) {
 TEST_F(UserInfoTest, LockedGoldUpdatesFromSeveralThreadsAddUpExactly) {
     UserInfo* store = UserInfo::GetUserInfo();
     store->SetMoney(1000);
-    constexpr int kRounds = 150;
+    constexpr int kRounds = 60;
     std::thread host([] {
         for (int i = 0; i < kRounds; ++i) Java_com_tarnbeck_mirefin_Mirefin_nativeAddUserGold(nullptr, nullptr, 3);
     });

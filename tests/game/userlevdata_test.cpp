@@ -31,7 +31,7 @@ TEST(LevelThresholds, FollowTheRule) {
     struct Case {
         int index, value;
     };
-    // The rule's values; T[78] and T[79] are where a listed example slips by one place.
+    // Values of the rule itself, the 70s and 80s included.
     const Case cases[] = {{0, 0},       {1, 60},       {2, 130},      {5, 400},      {10, 1200},
                           {12, 1750},   {19, 5250},    {20, 6000},    {78, 220600},  {79, 227250},
                           {80, 234200}, {90, 320200},  {91, 331150},  {98, 435800}};

@@ -4,7 +4,9 @@
 #include "art/Paint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -147,6 +149,47 @@ bool writeReview(const std::string& title, const std::vector<ReviewItem>& items,
     return ok;
 }
 
+// Name order with numbers compared by value ("zhua_2_1" before "zhua_10_1"), for readable overviews.
+bool naturalLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit((unsigned char)a[i]) && std::isdigit((unsigned char)b[j])) {
+            size_t i2 = i, j2 = j;
+            while (i2 < a.size() && std::isdigit((unsigned char)a[i2])) ++i2;
+            while (j2 < b.size() && std::isdigit((unsigned char)b[j2])) ++j2;
+            long long x = std::stoll(a.substr(i, i2 - i)), y = std::stoll(b.substr(j, j2 - j));
+            if (x != y) return x < y;
+            i = i2;
+            j = j2;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+// Repeats each frame's outermost pixels once into the padding around it, so that filtered
+// sampling at a frame's edge (full-screen pictures, stacked strips, nine-slices) shows no seam.
+void extrudeEdges(cairo_surface_t* s, const Packing& packing) {
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s), tw = cairo_image_surface_get_width(s), th = cairo_image_surface_get_height(s);
+    auto px = [&](int x, int y) { return reinterpret_cast<uint32_t*>(data + y * stride) + x; };
+    for (const PlacedFrame& f : packing.frames) {
+        int x0 = f.x, y0 = f.y, x1 = f.x + f.w - 1, y1 = f.y + f.h - 1;
+        for (int x = x0; x <= x1; ++x) {
+            if (y0 > 0) *px(x, y0 - 1) = *px(x, y0);
+            if (y1 + 1 < th) *px(x, y1 + 1) = *px(x, y1);
+        }
+        for (int y = std::max(0, y0 - 1); y <= std::min(th - 1, y1 + 1); ++y) {
+            if (x0 > 0) *px(x0 - 1, y) = *px(x0, std::clamp(y, y0, y1));
+            if (x1 + 1 < tw) *px(x1 + 1, y) = *px(x1, std::clamp(y, y0, y1));
+        }
+    }
+    cairo_surface_mark_dirty(s);
+}
+
 }  // namespace
 
 bool pixelSize(double points, int* pixels) {
@@ -221,12 +264,13 @@ bool writeSheet(const SheetSpec& sheet, const Packing& packing, const std::strin
         }
     }
     cairo_surface_flush(surface);
+    extrudeEdges(surface, packing);
     bool ok = writePng(surface, outDir + "/" + sheet.name + ".png", error);
 
     std::vector<const PlacedFrame*> byName;
     for (const PlacedFrame& p : packing.frames) byName.push_back(&p);
     std::sort(byName.begin(), byName.end(),
-              [](const PlacedFrame* a, const PlacedFrame* b) { return a->frame->name < b->frame->name; });
+              [](const PlacedFrame* a, const PlacedFrame* b) { return naturalLess(a->frame->name, b->frame->name); });
     if (ok) {
         std::ostringstream x;
         x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

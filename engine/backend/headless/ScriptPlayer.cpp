@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/backend/headless/TextEntryScript.h"
 #include "engine/input/Acceleration.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
@@ -139,6 +140,7 @@ ScriptCommands::ScriptCommands() {
         Application::dispatchForeground();
         return true;
     });
+    addTextEntryCommands(*this);
 }
 
 void ScriptCommands::add(const std::string& name, int minArgs, int maxArgs, const std::string& usage,

@@ -192,11 +192,80 @@ void cloud(cairo_t* cr, double x, double y, double s) {
     cairo_fill(cr);
 }
 
+void tuft(cairo_t* cr, double x, double y, double s, Rgb c) {
+    for (int k = -2; k <= 2; ++k) {
+        cairo_move_to(cr, x + k * s * 0.25, y);
+        cairo_curve_to(cr, x + k * s * 0.3, y - s * 0.5, x + k * s * 0.55, y - s * 0.8, x + k * s * 0.7, y - s * (1 - std::abs(k) * 0.15));
+    }
+    setColor(cr, c);
+    cairo_set_line_width(cr, 1.1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// Small things along the bank's lip: grass, sand ripples, moss, rust, cracks.
+void lipDecor(cairo_t* cr, const Theme& t, double w, double bankY, Rnd& rnd) {
+    std::string n = t.name;
+    if (n == "chitang" || n == "tianye" || n == "zhaoze") {
+        Rgb g = n == "zhaoze" ? rgb(90, 110, 60) : rgb(90, 150, 60);
+        for (int i = 0; i < 14; ++i) tuft(cr, rnd.next() * w, bankY + 6 + rnd.next() * 4, 6 + rnd.next() * 4, g);
+        if (n != "zhaoze")
+            for (int i = 0; i < 5; ++i) {
+                double x = rnd.next() * w, y = bankY + 10 + rnd.next() * 8;
+                for (int k = 0; k < 5; ++k) ellipse(cr, x + std::cos(k * 1.256) * 1.8, y + std::sin(k * 1.256) * 1.8, 1.3, 1.3);
+                setColor(cr, i % 2 ? rgb(255, 250, 250) : rgb(255, 220, 90));
+                cairo_fill(cr);
+                ellipse(cr, x, y, 0.9, 0.9);
+                setColor(cr, rgb(250, 170, 40));
+                cairo_fill(cr);
+            }
+    } else if (n == "shamo" || n == "haidi") {
+        for (int i = 0; i < 7; ++i) {
+            double x = rnd.next() * w, y = bankY + 10 + rnd.next() * 20;
+            cairo_move_to(cr, x, y);
+            cairo_curve_to(cr, x + 8, y - 3, x + 16, y + 3, x + 24, y);
+        }
+        setColor(cr, withAlpha(darker(t.groundTop, 0.25), 0.5));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        if (n == "haidi")
+            for (int i = 0; i < 3; ++i) {
+                double x = 20 + rnd.next() * (w - 40), y = bankY + 14 + rnd.next() * 10;
+                cairo_move_to(cr, x - 5, y + 3);
+                cairo_curve_to(cr, x - 5, y - 4, x + 5, y - 4, x + 5, y + 3);
+                cairo_close_path(cr);
+                setColor(cr, rgb(255, 226, 230));
+                cairo_fill_preserve(cr);
+                softStroke(cr, rgb(200, 140, 150), 0.7);
+                cairo_new_path(cr);
+            }
+    } else if (n == "gongchang") {
+        for (int i = 0; i < 5; ++i) {
+            double x = rnd.next() * w;
+            cairo_rectangle(cr, x, bankY + 4, 2 + rnd.next() * 2, 10 + rnd.next() * 14);
+        }
+        setColor(cr, rgb(160, 90, 40, 0.45));
+        cairo_fill(cr);
+    } else if (n == "haidifeixu") {
+        for (int i = 0; i < 4; ++i) {
+            double x = rnd.next() * w, y = bankY + 8 + rnd.next() * 12;
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + 5, y + 4);
+            cairo_line_to(cr, x + 3, y + 9);
+            cairo_line_to(cr, x + 9, y + 13);
+        }
+        setColor(cr, rgb(80, 76, 66, 0.6));
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
+    }
+}
+
 // Props on a bank strip; they stay clear of the water line so the loaches read well.
 void bankProps(cairo_t* cr, const Theme& t, double w, double h, int strip, Rnd& rnd) {
     std::string n = t.name;
     double base = h - 6;
     double top = 22;
+    lipDecor(cr, t, w, 18, rnd);
     if (n == "chitang") {
         for (int i = 0; i < 3; ++i) lotusLeaf(cr, 20 + rnd.next() * (w - 40), top + 4 + rnd.next() * 6, 14 + rnd.next() * 8, rnd.next() * 6);
         if (strip == 4) {

@@ -754,10 +754,10 @@ void addReferencedFrames(Catalog& c, const std::vector<ReferencedFrame>& refs) {
                 pillButton(cr, 0, 0, w, h, 10, top, bottom, st);
                 double press = st == ButtonState::Pressed ? 1.5 : 0;
                 double cy = (h - std::max(1.5, h * 0.08)) / 2 + press;
-                double s = h * 0.45;
-                if (kind == "tickets") iconTicket(cr, 13, cy - h * 0.12, s);
-                else if (kind == "gloves") iconGlove(cr, 13, cy - h * 0.12, s, st == ButtonState::Off);
-                else iconCoin(cr, 13, cy - h * 0.12, s * 0.45);
+                double s = h * 0.4, ix = 5 + s / 2;
+                if (kind == "tickets") iconTicket(cr, ix, cy - h * 0.12, s);
+                else if (kind == "gloves") iconGlove(cr, ix, cy - h * 0.12, s, st == ButtonState::Off);
+                else iconCoin(cr, ix, cy - h * 0.12, s * 0.45);
                 drawText(cr, look == "button_off" ? "未集齐" : "领取", w / 2 + 6, cy - h * 0.14,
                          label(std::min(12.0, h * 0.3), st == ButtonState::Off ? rgb(120, 110, 110) : rgb(255, 255, 240), 1.2,
                                st == ButtonState::Off ? rgb(230, 226, 220) : rgb(150, 60, 20)));

@@ -1,0 +1,104 @@
+// The game binary run headless: first and second runs across processes, the dump, one upload per lifecycle event.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Data/UserInfo.h"
+#include "e2e/support/h7_E2eDir.h"
+#include "e2e/support/h7_RunGame.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+
+namespace {
+
+bool has(const std::string& json, const std::string& piece) { return json.find(piece) != std::string::npos; }
+
+class LaunchTest : public ::testing::Test {
+protected:
+    // Plays the script in a fresh process on the test's data directory; nothing reaches a real server.
+    H7RunResult play(const std::string& script, const std::string& statsServer = "http://127.0.0.1:1") {
+        H7E2eDir::write(out.file("script.txt"), script);
+        return h7RunGame({"--headless", "--script", out.file("script.txt"), "--data-dir", data.path(), "--out-dir",
+                          out.path(), "--seed", "7", "--odds-server", "http://127.0.0.1:1", "--time-server",
+                          "http://127.0.0.1:1", "--stats-server", statsServer});
+    }
+    H7E2eDir data, out;
+};
+
+TEST_F(LaunchTest, FirstRunThenASecondRunKeepsTheProfileAndThePlayersSettings) {
+    H7RunResult first = play("wait 0.2\ndump first.json\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::string json = H7E2eDir::read(out.file("first.json"));
+    for (const char* piece : {"\"_IS_EXISTED\":true", "\"music\":true", "\"sound\":true", "\"OperationType\":0",
+                              "\"gold\":50", "\"level\":1", "\"jiangjuan\":11", "\"loaded\":false",
+                              "\"handTable\":[{\"pos\":0,\"hand\":0},{\"pos\":1,\"hand\":2},{\"pos\":2,\"hand\":1}]"}) {
+        EXPECT_TRUE(has(json, piece)) << piece << "\n" << json.substr(0, 600);
+    }
+
+    // Between the runs: the player turned the music off and the profile holds 777 gold at level 5.
+    eng::FileUtils::getInstance()->setWritablePath(data.path());
+    eng::UserDefault::getInstance()->setBoolForKey("music", false);
+    ASSERT_TRUE(UserInfo::SetFileNameFullPath(data.file("data1").c_str()));
+    UserInfo profile;
+    profile.SetMoney(777);
+    profile.SetExp(350);  // the level-up step runs here, so the level is set after it
+    profile.SetLv(5);
+    ASSERT_TRUE(profile.Save());
+
+    H7RunResult second = play("wait 0.2\ndump second.json\n");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    json = H7E2eDir::read(out.file("second.json"));
+    for (const char* piece : {"\"_IS_EXISTED\":true", "\"music\":false", "\"sound\":true", "\"gold\":777",
+                              "\"level\":5", "\"exp\":350", "\"loaded\":true"}) {
+        EXPECT_TRUE(has(json, piece)) << piece << "\n" << json.substr(0, 600);
+    }
+}
+
+TEST_F(LaunchTest, LaunchBackgroundAndForegroundEachUploadTheirEventCode) {
+    httplib::Server server;
+    std::mutex mutex;
+    std::vector<std::string> bodies;
+    server.set_keep_alive_max_count(1);
+    server.Post("/Mirefin/getData!getData.action", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex);
+        bodies.push_back(req.body);
+        res.set_content("ok", "text/plain");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread listener([&] { server.listen_after_bind(); });
+
+    H7RunResult run = play("wait 0.5\nbackground\nwait 0.5\nforeground\nwait 0.5\n",
+                           "http://127.0.0.1:" + std::to_string(port));
+    // Uploads are sent by a worker: give the last one a moment to arrive.
+    for (int i = 0; i < 300; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (bodies.size() >= 3) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    server.stop();
+    listener.join();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::vector<std::string> events;
+    for (const std::string& body : bodies) {
+        EXPECT_EQ(body.rfind("text=|", 0), 0u) << body;
+        size_t at = 0;
+        for (int bar = 0; bar < 3 && at != std::string::npos; ++bar) at = body.find('|', at + 1);
+        events.push_back(at == std::string::npos ? "?" : body.substr(at + 1, body.find('|', at + 1) - at - 1));
+    }
+    // Headless waits take no real time, so the uploads may arrive in any order: one of each.
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+}  // namespace
