@@ -1,10 +1,12 @@
 // The desktop's answers to the host bridge.
 #include "DesktopHost.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "App/HostBridge.h"
 #include "engine/base/Log.h"
@@ -12,23 +14,16 @@
 
 namespace {
 
-// Starts the program detached (no shell: the arguments go straight to exec); the intermediate child
-// exits at once so the program is never left a zombie of ours.
+// Starts the program with an argument vector (no shell: nothing in the arguments is interpreted) and
+// reaps it from a thread of its own, so it never lingers as a zombie and the caller never waits.
 void spawnDetached(const char* program, const char* argument) {
-    pid_t child = fork();
-    if (child < 0) {
+    char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
         eng::logError("feedback: cannot start %s", program);
         return;
     }
-    if (child == 0) {
-        if (fork() == 0) {
-            char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
-            execvp(program, argv);
-            _exit(127);
-        }
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Font resolution through fontconfig and text rasterisation with the installed fonts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -157,6 +158,15 @@ TEST(TextRasterizer, WrapsInsideTheBoxWidth) {
     EXPECT_EQ(wrapped.width, 100);
     EXPECT_GE(wrapped.height, line.height * 3);
     EXPECT_LE(inkOf(wrapped).maxX, 99);
+}
+
+TEST(TextRasterizer, ARunawayBoxFailsInsteadOfAllocating) {
+    TextBitmap b;
+    EXPECT_FALSE(TextRasterizer::getInstance().rasterize({"x", "Arial", 12, 1e6f, 10}, b));
+    EXPECT_FALSE(TextRasterizer::getInstance().rasterize({"x", "Arial", 12, 4000, 4000}, b));
+    EXPECT_FALSE(TextRasterizer::getInstance().rasterize({"x", "Arial", 12, INFINITY, 10}, b));
+    EXPECT_FALSE(TextRasterizer::getInstance().rasterize({"x", "Arial", NAN}, b));
+    EXPECT_TRUE(b.rgba.empty());
 }
 
 TEST(TextRasterizer, EmptyTextGivesAnEmptyBitmapOrAClearBox) {

@@ -15,7 +15,9 @@ namespace eng {
 
 namespace {
 
-constexpr int kMaxBitmapSide = 16384;
+// Bounds a label's bitmap (64 MB at most), so a runaway box size fails instead of swapping.
+constexpr int kMaxBitmapSide = 8192;
+constexpr long kMaxBitmapPixels = 16L << 20;
 
 class TextRasterizerSDL final : public TextRasterizer {
 public:
@@ -76,6 +78,8 @@ void blendAlpha(TextBitmap& out, SDL_Surface* glyphs, int left, int top) {
 bool TextRasterizerSDL::rasterize(const TextRequest& request, TextBitmap& out) {
     out = TextBitmap{};
     if (!ownsTtf_ && !TTF_WasInit()) return false;
+    for (float v : {request.fontSize, request.boxWidth, request.boxHeight, request.pixelsPerPoint})
+        if (!std::isfinite(v) || v < 0 || v > 1e7f) return false;
     const float ppp = request.pixelsPerPoint > 0 ? request.pixelsPerPoint : 1;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(request.fontSize * ppp)));
 
@@ -141,7 +145,8 @@ bool TextRasterizerSDL::rasterize(const TextRequest& request, TextBitmap& out) {
     out.lineHeight = lineHeight;
     if (text.empty() && box.width <= 0 && box.height <= 0) return true;
     const TextLayoutResult layout = layoutText(text, advances, lineHeight, box);
-    if (layout.width > kMaxBitmapSide || layout.height > kMaxBitmapSide) {
+    if (layout.width > kMaxBitmapSide || layout.height > kMaxBitmapSide ||
+        static_cast<long>(layout.width) * layout.height > kMaxBitmapPixels) {
         out.lineHeight = 0;
         return false;
     }
