@@ -3,7 +3,7 @@
 
 #include <curl/curl.h>
 
-#include <condition_variable>
+#include <cstdlib>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -52,14 +52,19 @@ struct HttpClient::Worker {
         thread = std::thread([this] { run(); });
     }
 
-    // Stops the thread at once; transfers in flight are dropped.
-    ~Worker() {
+    // Stops the thread at once, leaving the transfers where they are. Safe to repeat.
+    void stop() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
         }
         curl_multi_wakeup(multi);
-        thread.join();
+        if (thread.joinable()) thread.join();
+    }
+
+    // Stops the thread; transfers in flight are dropped.
+    ~Worker() {
+        stop();
         for (auto& t : active) {
             curl_multi_remove_handle(multi, t->easy);
             cleanup(*t);
@@ -186,7 +191,15 @@ HttpClient* g_client = nullptr;
 }  // namespace
 
 HttpClient* HttpClient::getInstance() {
-    if (!g_client) g_client = new HttpClient();
+    if (!g_client) {
+        g_client = new HttpClient();
+        // At exit only the worker stops, so no transfer runs while the libraries' statics go;
+        // the objects it holds are left, as every other object alive at exit.
+        static bool registered = false;
+        if (!registered) registered = std::atexit([] {
+            if (g_client && g_client->worker_) g_client->worker_->stop();
+        }) == 0;
+    }
     return g_client;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 
 #include "engine/audio/NullAudioEngine.h"
@@ -229,6 +230,31 @@ TEST_F(MixerAudio, EffectIdsAreUniqueAndStopOnlyTheirOwnChannel) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 
     EXPECT_EQ(audio->playEffect("missing.wav", false), 0u);
+}
+
+TEST(MixerDecoders, OggAndMp3DecodersArePresentAndAShippedMp3Plays) {
+    std::string error;
+    auto audio = eng::createMixerAudioEngine(&error);
+    ASSERT_NE(audio, nullptr) << error;
+    const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
+    EXPECT_EQ(Mix_Init(wanted) & wanted, wanted);
+
+    // Any mp3 of the generated package will do: the engine must decode what the game ships.
+    std::string mp3;
+    const char* dir = std::getenv("MIREFIN_PACKAGE_DIR");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir ? dir : ".", ec)) {
+        if (entry.path().extension() == ".mp3") {
+            mp3 = entry.path().string();
+            break;
+        }
+    }
+    if (mp3.empty()) GTEST_SKIP() << "no mp3 in the package";
+    audio->playBackgroundMusic(mp3.c_str(), true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << mp3;
+    unsigned id = audio->playEffect(mp3.c_str(), true);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -278,6 +280,55 @@ TEST_F(HttpTest, ShutdownDoesNotWaitForASlowServer) {
     EXPECT_EQ(receiver->getReferenceCount(), 1u);
     MainThreadQueue::instance().runPending();
     EXPECT_TRUE(receiver->answers.empty());
+}
+
+// The child process is forked before any thread starts, then told where the server is.
+class HttpExitTest : public HttpTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(toChild), 0);
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) runChild();
+        HttpTest::SetUp();
+    }
+
+    [[noreturn]] void runChild() {
+        int serverPort = 0;
+        char go = 0;
+        if (read(toChild[0], &serverPort, sizeof serverPort) != sizeof serverPort) std::_Exit(3);
+        port = serverPort;
+        HttpClient::getInstance()->setTimeoutForRead(6000);
+        auto* r = new HttpRequest();
+        r->setUrl(url("/hang"));
+        HttpClient::getInstance()->send(r);
+        r->release();
+        // Exits (through the ordinary exit path) once the server holds the request.
+        std::exit(read(toChild[0], &go, 1) == 1 ? 0 : 4);
+    }
+
+    int toChild[2] = {-1, -1};
+    pid_t child = -1;
+};
+
+TEST_F(HttpExitTest, ProcessExitDoesNotWaitForASlowServer) {
+    ASSERT_EQ(write(toChild[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    waitForHanging(1);
+    ASSERT_EQ(write(toChild[1], "x", 1), 1);
+    int status = -1;
+    pid_t ended = 0;
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // well before the server gives up
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the process did not end while the server held its request";
+    }
+    close(toChild[0]);
+    close(toChild[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
