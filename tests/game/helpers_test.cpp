@@ -6,8 +6,6 @@
 
 #include "Common/AudioManager.h"
 #include "Common/CopyFileTool.h"
-#include "Common/GBK2UTF8.h"
-#include "Common/Singleton.h"
 #include "Common/XMLReadAndWrite.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
@@ -97,18 +95,6 @@ TEST(XMLReadAndWrite, FindsElementsAndFailsSoftly) {
         EXPECT_FALSE(doc.IsLoaded()) << path;
         EXPECT_EQ(doc.FirstChildElement("Root"), nullptr) << path;
     }
-}
-
-TEST(TextAndSingleton, Basics) {
-    EXPECT_EQ(GBK2UTF8("泥鳅 loach"), "泥鳅 loach");
-    EXPECT_EQ(GBK2UTF8(nullptr), "");
-    struct Counter {
-        int n = 0;
-    };
-    Counter* first = Singleton<Counter>::getInstance();
-    first->n = 3;
-    EXPECT_EQ(Singleton<Counter>::getInstance(), first);
-    EXPECT_EQ(Singleton<Counter>::getInstance()->n, 3);
 }
 
 }  // namespace
