@@ -1,4 +1,4 @@
-// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a background thread.
+// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a thread of its own or by the frames.
 #include "App/FreeGoldTimer.h"
 
 #include <chrono>
