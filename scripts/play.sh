@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh play
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREFIN_TESTS=OFF >/dev/null
-cmake --build build/release --target mirefin -j"$(nproc)"
+cmake --build build/release --target mirefin -j"${MIREFIN_JOBS:-$(nproc)}"
 exec build/release/mirefin "$@"

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
-jobs=$(nproc)
+jobs=${MIREFIN_JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MIREFIN_BACKEND=headless
 
 run() {

@@ -253,6 +253,7 @@ int Runner::runWindow() {
         const Size s = window->outputSize();
         d->setFrameSize(s.width, s.height);
     };
+    input.onRenderReset = [&window] { window->renderer().dropDeviceTextures(); };
 
     int status = 0;
     if (!Application::dispatchLaunchFinished()) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/action/Actions.h"
@@ -73,13 +74,14 @@ Image blank(int w, int h) {
 }
 
 std::string frameEntry(const std::string& name, int x, int y, int w, int h, bool rotated) {
-    const std::string rect = "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
-                             std::to_string(h) + "}}";
-    const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
-    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
-           "</string><key>offset</key><string>{0,0}</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
-           "<key>sourceColorRect</key><string>{{0,0}," + size + "}</string><key>sourceSize</key><string>" + size +
-           "</string></dict>";
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "<key>%s</key><dict><key>frame</key><string>{{%d,%d},{%d,%d}}</string>"
+                  "<key>offset</key><string>{0,0}</string><key>rotated</key>%s"
+                  "<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>"
+                  "<key>sourceSize</key><string>{%d,%d}</string></dict>",
+                  name.c_str(), x, y, w, h, rotated ? "<true/>" : "<false/>", w, h, w, h);
+    return text;
 }
 
 // Adds the frames "fish_0.png", "fish_1.png" (stored rotated), "star.png", "button.png",

@@ -330,6 +330,12 @@ TEST_F(RenderTest, DeviceCopiesFollowTheTexturesLifeAndPixels) {
     k->retain();
     draw(k);
     EXPECT_NE(kept->deviceSlot().handle, nullptr);
+    // A device reset drops the copies; the next frame uploads again.
+    renderer->dropDeviceTextures();
+    EXPECT_EQ(kept->deviceSlot().handle, nullptr);
+    EXPECT_EQ(renderer->deviceTextureCount(), 0u);
+    EXPECT_EQ(at(draw(k), 1, 1), kBlue);
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);
     renderer = HeadlessRenderer::create(100, 100);
     renderer->setDesignSize(Size(100, 100));
     EXPECT_EQ(kept->deviceSlot().handle, nullptr);

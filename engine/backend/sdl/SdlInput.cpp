@@ -38,6 +38,7 @@ void SdlInput::pump() {
 
 void SdlInput::handle(const SDL_Event& e) {
     Director* d = Director::getInstance();
+    if ((e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) && onRenderReset) onRenderReset();
     if (handleSdlLifecycleEvent(e)) return;
     auto pixels = [&](int x, int y) { return m_toPixels ? m_toPixels(x, y) : Vec2(float(x), float(y)); };
     switch (e.type) {

@@ -28,8 +28,10 @@ public:
     // While arrow keys are held, sends a sample every accelerometer interval: ±1.2 g on x
     // (left/right) and y (down/up), z at rest (−1 g). Seconds since the last call.
     void tick(double dt);
-    // The output size in pixels changed (the window backend calls it on resizes).
+    // The output size in pixels changed.
     std::function<void()> onResize;
+    // The render device (or its targets) was reset: device textures are gone.
+    std::function<void()> onRenderReset;
 
     bool hasSensor() const { return m_sensor != nullptr; }
 

@@ -34,13 +34,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : m_render
 }
 
 SdlRenderer::~SdlRenderer() {
+    dropDeviceTextures();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_target) SDL_FreeSurface(m_target);
+}
+
+void SdlRenderer::dropDeviceTextures() {
     for (Texture2D* t : m_textures) {
         Texture2D::DeviceSlot& slot = t->deviceSlot();
         SDL_DestroyTexture(static_cast<SDL_Texture*>(slot.handle));
         slot = Texture2D::DeviceSlot{};
     }
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
-    if (m_target) SDL_FreeSurface(m_target);
+    m_textures.clear();
 }
 
 void SdlRenderer::releaseTexture(Texture2D* texture) {

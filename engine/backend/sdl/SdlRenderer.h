@@ -23,6 +23,9 @@ public:
     size_t deviceTextureCount() const { return m_textures.size(); }
 
     void releaseTexture(Texture2D* texture) override;
+    // Forgets every device copy (after SDL reports the render device or its targets reset);
+    // textures upload again when next drawn.
+    void dropDeviceTextures();
 
 protected:
     Size deviceOutputSize() override;
