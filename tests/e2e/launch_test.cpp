@@ -23,11 +23,12 @@ bool has(const std::string& json, const std::string& piece) { return json.find(p
 class LaunchTest : public ::testing::Test {
 protected:
     // Plays the script in a fresh process on the test's data directory; nothing reaches a real server.
+    // A small image keeps long scripts quick: nothing here looks at the pictures.
     H7RunResult play(const std::string& script, const std::string& statsServer = "http://127.0.0.1:1") {
         H7E2eDir::write(out.file("script.txt"), script);
-        return h7RunGame({"--headless", "--script", out.file("script.txt"), "--data-dir", data.path(), "--out-dir",
-                          out.path(), "--seed", "7", "--odds-server", "http://127.0.0.1:1", "--time-server",
-                          "http://127.0.0.1:1", "--stats-server", statsServer});
+        return h7RunGame({"--headless", "--script", out.file("script.txt"), "--window", "32x48", "--data-dir",
+                          data.path(), "--out-dir", out.path(), "--seed", "7", "--odds-server", "http://127.0.0.1:1",
+                          "--time-server", "http://127.0.0.1:1", "--stats-server", statsServer});
     }
     H7E2eDir data, out;
 };
@@ -59,6 +60,27 @@ TEST_F(LaunchTest, FirstRunThenASecondRunKeepsTheProfileAndThePlayersSettings) {
                               "\"level\":5", "\"exp\":350", "\"loaded\":true"}) {
         EXPECT_TRUE(has(json, piece)) << piece << "\n" << json.substr(0, 600);
     }
+}
+
+// Headless frames step a fixed time, and the free-gold timer follows them: a minute of script time is
+// a minute of the timer, however fast the run goes.
+TEST_F(LaunchTest, FreeGoldFollowsTheScriptsTime) {
+    eng::FileUtils::getInstance()->setWritablePath(data.path());
+    ASSERT_TRUE(UserInfo::SetFileNameFullPath(data.file("data1").c_str()));
+    UserInfo profile;
+    profile.SetMoney(15);
+    ASSERT_TRUE(profile.Save());
+
+    H7RunResult run = play("wait 30\ndump half.json\nwait 31\ndump minute.json\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(H7E2eDir::read(out.file("half.json")), "\"gold\":15"));
+    std::string json = H7E2eDir::read(out.file("minute.json"));
+    EXPECT_TRUE(has(json, "\"gold\":20")) << json.substr(0, 300);
+    EXPECT_TRUE(has(json, "\"freeGold\":6"));
+    EXPECT_TRUE(has(json, "\"timerGold\":6"));
+    UserInfo saved;
+    EXPECT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetMoney(), 20);
 }
 
 TEST_F(LaunchTest, LaunchBackgroundAndForegroundEachUploadTheirEventCode) {
