@@ -70,8 +70,11 @@ TEST_F(CopyFileToolTest, CopiesMissingFilesAndLeavesExistingOnes) {
     tool->CopyDataToWritePath("Missing.xml");
     EXPECT_EQ(H7TempDir::read(writable.file("LevName.xml")), "older copy");
     EXPECT_EQ(H7TempDir::read(writable.file("BoxItem.xml")), std::string("\0\1binary\xff", 10));
-    EXPECT_TRUE(std::filesystem::exists(writable.file("Missing.xml"))) << "an unreadable package file copies as empty";
-    EXPECT_EQ(std::filesystem::file_size(writable.file("Missing.xml")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(writable.file("Missing.xml"))) << "a missing package file leaves no copy";
+    // Once the package has it, the next start copies it.
+    H7TempDir::write(package.file("Missing.xml"), "arrived");
+    tool->CopyDataToWritePath("Missing.xml");
+    EXPECT_EQ(H7TempDir::read(writable.file("Missing.xml")), "arrived");
 
     EXPECT_FALSE(tool->isFileExist(nullptr, writable.path().c_str()));
     EXPECT_TRUE(tool->isFileExist("BoxItem.xml", writable.path().c_str()));
