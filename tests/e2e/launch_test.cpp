@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Data/UserInfo.h"
-#include "e2e/support/h7_E2eDir.h"
-#include "e2e/support/h7_RunGame.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "support/RunGame.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,19 +18,20 @@ class LaunchTest : public ::testing::Test {
 protected:
     // Plays the script in a fresh process on the test's data directory; nothing reaches a real server.
     // A small image keeps long scripts quick: nothing here looks at the pictures.
-    H7RunResult play(const std::string& script) {
-        H7E2eDir::write(out.file("script.txt"), script);
-        return h7RunGame({"--headless", "--script", out.file("script.txt"), "--window", "32x48", "--data-dir",
-                          data.path(), "--out-dir", out.path(), "--seed", "7", "--odds-server", "http://127.0.0.1:1",
-                          "--time-server", "http://127.0.0.1:1", "--stats-server", "http://127.0.0.1:1"});
+    test::RunResult play(const std::string& script) {
+        test::writeFile(out.file("script.txt"), script);
+        return test::runGame({"--headless", "--script", out.file("script.txt"), "--window", "32x48", "--data-dir",
+                              data.path(), "--out-dir", out.path(), "--seed", "7", "--odds-server",
+                              "http://127.0.0.1:1", "--time-server", "http://127.0.0.1:1", "--stats-server",
+                              "http://127.0.0.1:1"});
     }
-    H7E2eDir data, out;
+    test::TempDir data, out;
 };
 
 TEST_F(LaunchTest, FirstRunThenASecondRunKeepsTheProfileAndThePlayersSettings) {
-    H7RunResult first = play("wait 0.2\ndump first.json\n");
+    test::RunResult first = play("wait 0.2\ndump first.json\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    std::string json = H7E2eDir::read(out.file("first.json"));
+    std::string json = test::readFile(out.file("first.json"));
     for (const char* piece : {"\"_IS_EXISTED\":true", "\"music\":true", "\"sound\":true", "\"OperationType\":0",
                               "\"gold\":50", "\"level\":1", "\"jiangjuan\":11", "\"loaded\":false",
                               "\"handTable\":[{\"pos\":0,\"hand\":0},{\"pos\":1,\"hand\":2},{\"pos\":2,\"hand\":1}]"}) {
@@ -47,9 +48,9 @@ TEST_F(LaunchTest, FirstRunThenASecondRunKeepsTheProfileAndThePlayersSettings) {
     profile.SetLv(5);
     ASSERT_TRUE(profile.Save());
 
-    H7RunResult second = play("wait 0.2\ndump second.json\n");
+    test::RunResult second = play("wait 0.2\ndump second.json\n");
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    json = H7E2eDir::read(out.file("second.json"));
+    json = test::readFile(out.file("second.json"));
     for (const char* piece : {"\"_IS_EXISTED\":true", "\"music\":false", "\"sound\":true", "\"gold\":777",
                               "\"level\":5", "\"exp\":350", "\"loaded\":true"}) {
         EXPECT_TRUE(has(json, piece)) << piece << "\n" << json.substr(0, 600);
@@ -65,10 +66,10 @@ TEST_F(LaunchTest, FreeGoldFollowsTheScriptsTime) {
     profile.SetMoney(15);
     ASSERT_TRUE(profile.Save());
 
-    H7RunResult run = play("wait 30\ndump half.json\nwait 31\ndump minute.json\n");
+    test::RunResult run = play("wait 30\ndump half.json\nwait 31\ndump minute.json\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(has(H7E2eDir::read(out.file("half.json")), "\"gold\":15"));
-    std::string json = H7E2eDir::read(out.file("minute.json"));
+    EXPECT_TRUE(has(test::readFile(out.file("half.json")), "\"gold\":15"));
+    std::string json = test::readFile(out.file("minute.json"));
     EXPECT_TRUE(has(json, "\"gold\":20")) << json.substr(0, 300);
     EXPECT_TRUE(has(json, "\"freeGold\":6"));
     EXPECT_TRUE(has(json, "\"timerGold\":6"));

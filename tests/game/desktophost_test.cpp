@@ -5,8 +5,8 @@
 
 #include "App/HostBridge.h"
 #include "engine/platform/Clipboard.h"
-#include "game/support/h7_TempDir.h"
 #include "host/desktop/DesktopHost.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
         setShareDone(false);
     }
     void TearDown() override { HostRegistry::instance().clear(); }
-    H7TempDir dir;
+    test::TempDir dir;
 };
 
 TEST_F(DesktopHostTest, DeviceIdIsTheMachineIdLine) {
@@ -27,12 +27,12 @@ TEST_F(DesktopHostTest, DeviceIdIsTheMachineIdLine) {
         const char* id;
     };
     for (Case c : {Case{"0123abcd\n", "0123abcd"}, {"  spaced id \r\nsecond line\n", "spaced id"}, {"", ""}}) {
-        H7TempDir::write(dir.file("machine-id"), c.file);
+        test::writeFile(dir.file("machine-id"), c.file);
         EXPECT_EQ(readMachineId(dir.file("machine-id")), c.id);
     }
     EXPECT_EQ(readMachineId(dir.file("absent")), "");
 
-    H7TempDir::write(dir.file("machine-id"), "feedc0de\n");
+    test::writeFile(dir.file("machine-id"), "feedc0de\n");
     DesktopHostOptions options;
     options.machineIdPath = dir.file("machine-id");
     options.openMailHandler = false;

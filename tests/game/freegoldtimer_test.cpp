@@ -9,7 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "game/support/h7_TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
         return fresh.GetMoney();
     }
 
-    H7TempDir dir;
+    test::TempDir dir;
     PublicTool* hub = nullptr;
     UserInfo* user = nullptr;
     int freeGold0 = 0, timerGold0 = 0;

@@ -19,7 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
-#include "game/support/h7_TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
         eng::AudioEngine::setInstance(&audio);
     }
     void TearDown() override { eng::AudioEngine::setInstance(nullptr); }
-    H7TempDir dir;
+    test::TempDir dir;
     eng::NullAudioEngine audio;
 };
 

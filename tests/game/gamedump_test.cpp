@@ -8,12 +8,12 @@
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "game/support/h7_TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
 TEST(GameDump, HoldsProfileSettingsHubAndRegisteredSections) {
-    H7TempDir dir;
+    test::TempDir dir;
     eng::FileUtils::getInstance()->setWritablePath(dir.path());
     UserInfo::SetFileNameFullPath(dir.file("data1").c_str());
     UserInfo::GetUserInfo()->SetMoney(123);
@@ -48,7 +48,7 @@ TEST(GameDump, HoldsProfileSettingsHubAndRegisteredSections) {
     EXPECT_FALSE(inString);
 
     ASSERT_TRUE(WriteGameDump(dir.file("state.json")));
-    EXPECT_EQ(H7TempDir::read(dir.file("state.json")), json);
+    EXPECT_EQ(test::readFile(dir.file("state.json")), json);
 }
 
 TEST(GameDump, JsonStringsEscapeQuotesBackslashesAndControls) {

@@ -10,7 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/platform/FileUtils.h"
-#include "game/support/h7_TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -56,25 +56,25 @@ protected:
         eng::FileUtils::getInstance()->setPackagePath(package.path());
     }
     void TearDown() override { eng::FileUtils::getInstance()->setPackagePath(""); }
-    H7TempDir writable, package;
+    test::TempDir writable, package;
 };
 
 TEST_F(CopyFileToolTest, CopiesMissingFilesAndLeavesExistingOnes) {
     CopyFileTool* tool = CopyFileTool::Getinstance();
-    H7TempDir::write(package.file("LevName.xml"), "new package copy");
-    H7TempDir::write(package.file("BoxItem.xml"), std::string("\0\1binary\xff", 10));
-    H7TempDir::write(writable.file("LevName.xml"), "older copy");
+    test::writeFile(package.file("LevName.xml"), "new package copy");
+    test::writeFile(package.file("BoxItem.xml"), std::string("\0\1binary\xff", 10));
+    test::writeFile(writable.file("LevName.xml"), "older copy");
 
     tool->CopyDataToWritePath("LevName.xml");
     tool->CopyDataToWritePath("BoxItem.xml");
     tool->CopyDataToWritePath("Missing.xml");
-    EXPECT_EQ(H7TempDir::read(writable.file("LevName.xml")), "older copy");
-    EXPECT_EQ(H7TempDir::read(writable.file("BoxItem.xml")), std::string("\0\1binary\xff", 10));
+    EXPECT_EQ(test::readFile(writable.file("LevName.xml")), "older copy");
+    EXPECT_EQ(test::readFile(writable.file("BoxItem.xml")), std::string("\0\1binary\xff", 10));
     EXPECT_FALSE(std::filesystem::exists(writable.file("Missing.xml"))) << "a missing package file leaves no copy";
     // Once the package has it, the next start copies it.
-    H7TempDir::write(package.file("Missing.xml"), "arrived");
+    test::writeFile(package.file("Missing.xml"), "arrived");
     tool->CopyDataToWritePath("Missing.xml");
-    EXPECT_EQ(H7TempDir::read(writable.file("Missing.xml")), "arrived");
+    EXPECT_EQ(test::readFile(writable.file("Missing.xml")), "arrived");
 
     EXPECT_FALSE(tool->isFileExist(nullptr, writable.path().c_str()));
     EXPECT_TRUE(tool->isFileExist("BoxItem.xml", writable.path().c_str()));
@@ -82,8 +82,8 @@ TEST_F(CopyFileToolTest, CopiesMissingFilesAndLeavesExistingOnes) {
 }
 
 TEST(XMLReadAndWrite, FindsElementsAndFailsSoftly) {
-    H7TempDir dir;
-    H7TempDir::write(dir.file("ok.xml"), "<Root><Public><A v=\"1\"/></Public></Root>");
+    test::TempDir dir;
+    test::writeFile(dir.file("ok.xml"), "<Root><Public><A v=\"1\"/></Public></Root>");
     XMLReadAndWrite ok(dir.file("ok.xml"));
     EXPECT_TRUE(ok.IsLoaded());
     TiXmlElement* pub = XMLReadAndWrite::ElementForKey(ok.FirstChildElement("Root"), "Public");
@@ -92,7 +92,7 @@ TEST(XMLReadAndWrite, FindsElementsAndFailsSoftly) {
     EXPECT_EQ(ok.FirstChildElement("Other"), nullptr);
     EXPECT_EQ(XMLReadAndWrite::ElementForKey(nullptr, "A"), nullptr);
 
-    H7TempDir::write(dir.file("bad.xml"), "<Root><Public>");
+    test::writeFile(dir.file("bad.xml"), "<Root><Public>");
     for (const std::string& path : {dir.file("bad.xml"), dir.file("absent.xml")}) {
         XMLReadAndWrite doc(path);
         EXPECT_FALSE(doc.IsLoaded()) << path;

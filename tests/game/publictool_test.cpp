@@ -14,7 +14,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "game/support/h7_TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
         eng::Config::getInstance()->clearOverrides();
         eng::FileUtils::getInstance()->setPackagePath("");
     }
-    H7TempDir dir, package;
+    test::TempDir dir, package;
 };
 
 // The hub is built once per process: its construction and the launch's data step are checked in order.
@@ -47,20 +47,20 @@ TEST_F(PublicToolTest, ConstructionThenLaunchData) {
         banned.push_back(a);
         return HostValue();
     });
-    H7TempDir::write(package.file("BoxItem.xml"), "<BoxData/>");
-    H7TempDir::write(dir.file("GLData.data"), "kept");  // already copied by an earlier version
+    test::writeFile(package.file("BoxItem.xml"), "<BoxData/>");
+    test::writeFile(dir.file("GLData.data"), "kept");  // already copied by an earlier version
 
     PublicTool* hub = PublicTool::sharedPublicTool();
     EXPECT_EQ(PublicTool::sharedPublicTool(), hub);
     EXPECT_EQ(banned, std::vector<HostArgs>{HostArgs{true}});
-    EXPECT_EQ(H7TempDir::read(dir.file("BoxItem.xml")), "<BoxData/>");
-    EXPECT_EQ(H7TempDir::read(dir.file("GLData.data")), "kept") << "never copied over an existing file";
+    EXPECT_EQ(test::readFile(dir.file("BoxItem.xml")), "<BoxData/>");
+    EXPECT_EQ(test::readFile(dir.file("GLData.data")), "kept") << "never copied over an existing file";
     ASSERT_EQ(hub->handTable.size(), 1u);
     EXPECT_EQ(hub->handTable.at(0), SHOUTYPE_NORMAL);
     EXPECT_EQ(hub->nowBeiqu, 0);
     EXPECT_EQ(hub->GetCDByType(6), 35);
 
-    H7TempDir::write(package.file("LevName.xml"), "<LvData><Public/></LvData>");
+    test::writeFile(package.file("LevName.xml"), "<LvData><Public/></LvData>");
     UserInfo store;
     store.SetMoney(432);
     UserInfo::SetFileNameFullPath(dir.file("data1").c_str());

@@ -19,7 +19,7 @@
 #include "Common/Scramble.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"
-#include "game/support/h7_TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(store.Save());
     }
 
-    H7TempDir dir;
+    test::TempDir dir;
     std::string path;
 };
 
@@ -69,14 +69,14 @@ TEST_F(UserInfoTest, FirstRunDefaultsThenRoundTripInAFreshStore) {
     EXPECT_EQ(second.GetUserData().GetVerno(), 30);
 
     // A loaded store answers from memory: the file is not read again.
-    H7TempDir::write(path, "");
+    test::writeFile(path, "");
     EXPECT_TRUE(second.Load());
     EXPECT_EQ(second.GetMoney(), -5);
 }
 
 TEST_F(UserInfoTest, EditedFilesLoadAsAllZeroExceptThePlayCount) {
     saveWithGold(50);
-    const std::string good = H7TempDir::read(path);
+    const std::string good = test::readFile(path);
     struct Case {
         const char* field;
         size_t offset;
@@ -90,7 +90,7 @@ TEST_F(UserInfoTest, EditedFilesLoadAsAllZeroExceptThePlayCount) {
     for (const Case& c : cases) {
         std::string bytes = good;
         bytes[c.offset] = static_cast<char>(bytes[c.offset] ^ 0x01);
-        H7TempDir::write(path, bytes);
+        test::writeFile(path, bytes);
         UserInfo store;
         EXPECT_EQ(store.Load(), !c.detected) << c.field;
         if (c.detected) {
@@ -103,7 +103,7 @@ TEST_F(UserInfoTest, EditedFilesLoadAsAllZeroExceptThePlayCount) {
         }
     }
     for (const std::string& broken : {std::string(), good.substr(0, 212), std::string(4308, '\x55')}) {
-        H7TempDir::write(path, broken);
+        test::writeFile(path, broken);
         UserInfo store;
         EXPECT_FALSE(store.Load()) << broken.size() << " bytes";
         EXPECT_EQ(store.GetLv(), 0);
@@ -112,13 +112,13 @@ TEST_F(UserInfoTest, EditedFilesLoadAsAllZeroExceptThePlayCount) {
 
 TEST_F(UserInfoTest, CheckTextOffByOneDigitFails) {
     saveWithGold(50);
-    std::string bytes = H7TempDir::read(path);
+    std::string bytes = test::readFile(path);
     char* check = bytes.data() + 212;
     Scramble::ShiftData(check, 4096, true);
     ASSERT_STREQ(check, "5001110");
     check[1] = '1';  // gold 51 in the text, 50 in the record
     Scramble::ShiftData(check, 4096, false);
-    H7TempDir::write(path, bytes);
+    test::writeFile(path, bytes);
     UserInfo store;
     EXPECT_FALSE(store.Load());
     EXPECT_EQ(store.GetMoney(), 0);
@@ -157,7 +157,7 @@ TEST_F(UserInfoTest, OldLayoutConvertsWhenItsCheckMatches) {
     old.SetVerno(0);
     char text[64];
     old.CheckText(text, sizeof text);
-    H7TempDir::write(path, oldFile(old, text));
+    test::writeFile(path, oldFile(old, text));
     ASSERT_EQ(std::filesystem::file_size(path), UserInfo::kOldFileSize);
 
     UserInfo store;
@@ -183,11 +183,11 @@ TEST_F(UserInfoTest, OldLayoutWithAWrongCheckLoadsAllZeroAndKeepsTheFile) {
     std::string unterminated = std::string(text) + std::string(256 - std::strlen(text), '7');
     for (const std::string& check : {std::string("not the check text"), unterminated}) {
         const std::string bytes = oldFile(old, check);
-        H7TempDir::write(path, bytes);
+        test::writeFile(path, bytes);
         UserInfo store;
         EXPECT_FALSE(store.Load()) << check;
         EXPECT_EQ(store.GetMoney(), 0);
-        EXPECT_EQ(H7TempDir::read(path), bytes) << "left for the next Save to replace";
+        EXPECT_EQ(test::readFile(path), bytes) << "left for the next Save to replace";
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(UserInfoTest, PathOf255BytesIsTheLongest) {
 // A save whose write fails half-way (the file-size limit cuts it) must leave the previous profile whole.
 TEST_F(UserInfoTest, SaveFailingHalfWayKeepsThePreviousProfile) {
     saveWithGold(77);
-    const std::string before = H7TempDir::read(path);
+    const std::string before = test::readFile(path);
 
     pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -229,7 +229,7 @@ TEST_F(UserInfoTest, SaveFailingHalfWayKeepsThePreviousProfile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save is reported";
 
-    EXPECT_EQ(H7TempDir::read(path), before);
+    EXPECT_EQ(test::readFile(path), before);
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"data1"}) << "no partial file is left beside it";

@@ -10,7 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/platform/FileUtils.h"
-#include "game/support/h7_TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
     void TearDown() override { eng::AudioEngine::setInstance(nullptr); }
 
     std::unique_ptr<UserInfo> storeWithXml(const std::string& xml) {
-        H7TempDir::write(dir.file("LevName.xml"), xml);
+        test::writeFile(dir.file("LevName.xml"), xml);
         return std::make_unique<UserInfo>();
     }
     int effectsPlayed() const {
@@ -57,7 +57,7 @@ protected:
         return n;
     }
 
-    H7TempDir dir;
+    test::TempDir dir;
     eng::NullAudioEngine audio;
 };
 
@@ -128,7 +128,7 @@ TEST_F(LevelTest, TitlePictureAndBarFraction) {
 
 TEST_F(LevelTest, MissingLevelsAndMissingFilesKeepDefaults) {
     UserLevData partial([&] {
-        H7TempDir::write(dir.file("partial.xml"), levNameXml({7}));
+        test::writeFile(dir.file("partial.xml"), levNameXml({7}));
         return dir.file("partial.xml");
     }());
     ASSERT_TRUE(partial.GetLevDataForIndex(7).has_value());
@@ -146,7 +146,7 @@ TEST_F(LevelTest, MissingLevelsAndMissingFilesKeepDefaults) {
     EXPECT_EQ(player.GetLv(), 8);
 
     for (const char* broken : {"", "<LvData><Public>", "<Other><Public><L lv=\"3\" namelv=\"9\">x</L></Public></Other>"}) {
-        H7TempDir::write(dir.file("broken.xml"), broken);
+        test::writeFile(dir.file("broken.xml"), broken);
         UserLevData table(dir.file("broken.xml"));
         EXPECT_EQ(table.GetLevDataForIndex(3)->exp, 0) << broken;
         EXPECT_EQ(table.GetLevDataForIndex(3)->namelv, 5) << broken;

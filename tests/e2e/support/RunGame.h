@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
-struct H7RunResult {
+namespace test {
+
+struct RunResult {
     int exitCode = -1;  // -1 when it did not exit normally (killed at the deadline, or a signal)
     std::string output;  // standard output and error, interleaved
 };
 
 // The game binary with the arguments; killed after the deadline in seconds.
-H7RunResult h7RunGame(const std::vector<std::string>& args, double deadlineSeconds = 60);
+RunResult runGame(const std::vector<std::string>& args, double deadlineSeconds = 60);
+
+}  // namespace test

@@ -1,5 +1,5 @@
 // Runs the game binary as a child process with an argument vector and waits for it, with a deadline.
-#include "h7_RunGame.h"
+#include "RunGame.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +9,10 @@
 
 #include <chrono>
 
-H7RunResult h7RunGame(const std::vector<std::string>& args, double deadlineSeconds) {
-    H7RunResult result;
+namespace test {
+
+RunResult runGame(const std::vector<std::string>& args, double deadlineSeconds) {
+    RunResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return result;
     pid_t child = fork();
@@ -50,3 +52,5 @@ H7RunResult h7RunGame(const std::vector<std::string>& args, double deadlineSecon
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     return result;
 }
+
+}  // namespace test
