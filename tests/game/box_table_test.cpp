@@ -1,19 +1,20 @@
 // The treasure-box table: items from the XML file and the current zone's odds entries.
 #include <gtest/gtest.h>
 
-#include "support/h8_hub.h"
+#include "support/TempDir.h"
+#include "support/TestHub.h"
 
 namespace {
 
 class BoxTable : public ::testing::Test {
 protected:
-    void SetUp() override { h8::ResetHub(); }
+    void SetUp() override { test::resetHub(); }
     void Load(const std::string& xml) {
-        std::string path = h8::MakeTempDir() + "BoxItem.xml";
-        h8::WriteFile(path, xml);
+        std::string path = test::makeTempDir() + "BoxItem.xml";
+        test::writeFile(path, xml);
         hub->LoadBoxDataFrom(path);
     }
-    PublicTool* hub = h8::Hub();
+    PublicTool* hub = test::hub();
 };
 
 TEST_F(BoxTable, ItemsFromTheFile) {
@@ -57,7 +58,7 @@ TEST_F(BoxTable, BrokenFilesGiveNoItems) {
         Load(xml);
         EXPECT_TRUE(hub->boxData.empty()) << xml.substr(0, 60);
     }
-    hub->LoadBoxDataFrom(h8::MakeTempDir() + "missing.xml");
+    hub->LoadBoxDataFrom(test::makeTempDir() + "missing.xml");
     EXPECT_TRUE(hub->boxData.empty());
 }
 

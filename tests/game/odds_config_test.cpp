@@ -11,15 +11,16 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "support/h8_hub.h"
-#include "support/h8_server.h"
+#include "support/LocalServer.h"
+#include "support/TempDir.h"
+#include "support/TestHub.h"
 
 namespace {
 
 class OddsConfig : public ::testing::Test {
 protected:
     void SetUp() override {
-        h8::ResetHub();
+        test::resetHub();
         for (int zone = 0; zone < 4; ++zone) hub->boxGailv[zone] = {{1, {zone, 100}}};
         eng::Config::getInstance()->setOverride("odds_server", server.url());
     }
@@ -30,12 +31,12 @@ protected:
         server.answer(answer);
         eng::LogCapture log;
         hub->GetData("GET-Gailvdata");
-        ASSERT_TRUE(h8::PumpUntil([&] { return log.contains("GET-Gailvdata ------>oked"); }));
+        ASSERT_TRUE(test::pumpUntil([&] { return log.contains("GET-Gailvdata ------>oked"); }));
         EXPECT_FALSE(log.contains("response failed"));
     }
     std::string Defaults() {
-        std::vector<std::string> tokens = h8::DefaultAnswerTokens();
-        return h8::Join(tokens, 505);
+        std::vector<std::string> tokens = test::defaultAnswerTokens();
+        return test::joinTokens(tokens, 505);
     }
     bool BoxTablesEmpty() {
         for (int zone = 0; zone < 4; ++zone)
@@ -43,13 +44,13 @@ protected:
         return true;
     }
 
-    h8::LocalServer server;
-    PublicTool* hub = h8::Hub();
+    test::LocalServer server;
+    PublicTool* hub = test::hub();
 };
 
 TEST_F(OddsConfig, RequestCarriesThePathAndQuery) {
     Request("");
-    std::vector<h8::LocalServer::Received> got = server.received();
+    std::vector<test::LocalServer::Received> got = server.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].method, "GET");
     EXPECT_EQ(got[0].target,
@@ -105,7 +106,7 @@ TEST_F(OddsConfig, ShortAndOddAnswers) {
         {"nothing at all", "||", {6200, 2800, 700, 20, 100, 50}},
     };
     for (const Case& c : cases) {
-        h8::ResetHub();
+        test::resetHub();
         hub->boxGailv[2] = {{1, {5, 5}}};
         Request(c.answer);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(hub->gailvTable[0][k], c.row0[k]) << c.what << " kind " << k + 1;
@@ -128,7 +129,7 @@ TEST_F(OddsConfig, BoxGroupsAndTheTail) {
         {"negative count: no entries", "|-4|1|2|3", 0, 1, 35},
     };
     for (const Case& c : cases) {
-        h8::ResetHub();
+        test::resetHub();
         Request(Defaults() + c.tail);
         EXPECT_EQ(hub->boxGailv[0].size(), c.zone0) << c.what;
         EXPECT_EQ(hub->boxGailv[1].size(), c.zone1) << c.what;
@@ -136,7 +137,7 @@ TEST_F(OddsConfig, BoxGroupsAndTheTail) {
         EXPECT_EQ(hub->gailvTable[0][0], 6200) << c.what;
     }
     // The first case in full: keys 1..n per zone, cool-downs and the first script entry.
-    h8::ResetHub();
+    test::resetHub();
     Request(Defaults() + cases[0].tail);
     hub->nowBeiqu = 1;
     EXPECT_EQ(hub->GetBoxTag(1), 8);
@@ -149,11 +150,11 @@ TEST_F(OddsConfig, BoxGroupsAndTheTail) {
 }
 
 TEST_F(OddsConfig, FactorsRefuseWhatIsNotAFiniteNumber) {
-    std::vector<std::string> tokens = h8::DefaultAnswerTokens();
+    std::vector<std::string> tokens = test::defaultAnswerTokens();
     // The factors of table 0: tokens 114 + 3k + 2.
     const char* factors[] = {"nan", "inf", "1e999", "-0.25", ".5"};
     for (int k = 0; k < 5; ++k) tokens[114 + 3 * k + 2] = factors[k];
-    Request(h8::Join(tokens, 505));
+    Request(test::joinTokens(tokens, 505));
     const float expected[] = {0, 0, 0, -0.25f, 0.5f};
     for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(hub->betData[0][k].beilv, expected[k]) << factors[k];
 }
@@ -162,7 +163,7 @@ TEST_F(OddsConfig, FailedRequestLogsAndChangesNothing) {
     eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1");
     eng::LogCapture log;
     hub->GetData("GET-Gailvdata");
-    ASSERT_TRUE(h8::PumpUntil([&] { return log.contains("error buffer: "); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return log.contains("error buffer: "); }));
     std::vector<std::string> lines = log.lines();
     ASSERT_GE(lines.size(), 3u);
     auto at = std::find(lines.begin(), lines.end(), "GET-Gailvdata ------>oked");
@@ -184,7 +185,7 @@ TEST_F(OddsConfig, AnswerArrivingAfterTheAskingSceneHasGoneIsHandled) {
     eng::LogCapture log;
     hub->GetData("GET-Gailvdata");
     director->reset();  // every scene torn down before the answer
-    ASSERT_TRUE(h8::PumpUntil([&] { return log.contains("------>oked"); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return log.contains("------>oked"); }));
     EXPECT_EQ(hub->gailvTable[0][0], 42);
 }
 
@@ -219,7 +220,7 @@ std::string OddsFile(int zones) {
 }
 
 TEST_F(OddsConfig, LocalFileRoundTrip) {
-    h8::WriteFile(h8::WritableDir() + "GLData.data", OddsFile(4));
+    test::writeFile(test::writableDir() + "GLData.data", OddsFile(4));
     hub->LoadGlData();
     EXPECT_EQ(hub->gailvTable[0][0], 1111);
     EXPECT_EQ(hub->gailvTable[5][5], 3636);
@@ -263,9 +264,9 @@ TEST_F(OddsConfig, ShortOrHostileLocalFilesChangeOnlyWhatTheyHold) {
         {"a NaN factor", nanFactor, 3636, 1, 1},
     };
     for (const Case& c : cases) {
-        h8::ResetHub();
+        test::resetHub();
         for (int zone = 0; zone < 4; ++zone) hub->boxGailv[zone] = {{1, {zone, 100}}};
-        h8::WriteFile(h8::WritableDir() + "GLData.data", c.file);
+        test::writeFile(test::writableDir() + "GLData.data", c.file);
         hub->LoadGlData();
         EXPECT_EQ(hub->gailvTable[0][0], 1111) << c.what;
         EXPECT_EQ(hub->gailvTable[0][1], c.file.size() >= 8 ? 0 : 2800) << c.what;
@@ -275,8 +276,8 @@ TEST_F(OddsConfig, ShortOrHostileLocalFilesChangeOnlyWhatTheyHold) {
         EXPECT_EQ(hub->niqiuCD[0], 35) << c.what;
         EXPECT_TRUE(std::isfinite(hub->betData[0][0].beilv)) << c.what;
     }
-    std::remove((h8::WritableDir() + "GLData.data").c_str());
-    h8::ResetHub();
+    std::remove((test::writableDir() + "GLData.data").c_str());
+    test::resetHub();
     hub->LoadGlData();  // no file: the tables stay
     EXPECT_EQ(hub->gailvTable[0][0], 6200);
 }

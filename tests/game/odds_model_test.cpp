@@ -4,19 +4,19 @@
 #include <deque>
 #include <functional>
 
-#include "support/h8_hub.h"
+#include "support/TestHub.h"
 
 namespace {
 
 class OddsModel : public ::testing::Test {
 protected:
     void SetUp() override {
-        h8::ResetHub();
+        test::resetHub();
         *PayInfo::GetPayInfo() = PayInfo();
-        PayInfo::SetFileNameFullPath((h8::WritableDir() + "data4").c_str());
+        PayInfo::SetFileNameFullPath((test::writableDir() + "data4").c_str());
     }
     void TearDown() override { PublicTool::setRandomSource({}); }
-    PublicTool* hub = h8::Hub();
+    PublicTool* hub = test::hub();
 };
 
 TEST_F(OddsModel, FunctionsAtTheirEdges) {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Data/RewardInfo.h"
-#include "support/h8_hub.h"
+#include "support/TempDir.h"
+#include "support/TestHub.h"
 
 namespace {
 
@@ -14,14 +15,14 @@ std::string packagePath(const std::string& name) { return std::string(MIREFIN_PA
 class PackageInGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        h8::ResetHub();
-        const std::string odds = h8::ReadFile(packagePath("GLData.data"));
+        test::resetHub();
+        const std::string odds = test::readFile(packagePath("GLData.data"));
         ASSERT_FALSE(odds.empty()) << "GLData.data missing";
         hub->ReadGlData(reinterpret_cast<const unsigned char*>(odds.data()), odds.size());
         hub->LoadBoxDataFrom(packagePath("BoxItem.xml"));
     }
-    void TearDown() override { h8::ResetHub(); }
-    PublicTool* hub = h8::Hub();
+    void TearDown() override { test::resetHub(); }
+    PublicTool* hub = test::hub();
 };
 
 TEST_F(PackageInGame, EveryZoneDrawsEveryPictureAndEveryChestEntryIsAnItem) {

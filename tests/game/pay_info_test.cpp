@@ -4,29 +4,30 @@
 #include <cstring>
 #include <functional>
 
-#include "support/h8_hub.h"
+#include "support/TempDir.h"
+#include "support/TestHub.h"
 
 namespace {
 
 class LuckRecord : public ::testing::Test {
 public:
     void SetUp() override {
-        h8::ResetHub();
-        path = h8::MakeTempDir() + "data4";
+        test::resetHub();
+        path = test::makeTempDir() + "data4";
         ASSERT_TRUE(PayInfo::SetFileNameFullPath(path.c_str()));
     }
     // The file's record block, unscrambled.
     std::string RecordBlock() {
-        std::string file = h8::ReadFile(path);
+        std::string file = test::readFile(path);
         file.resize(PayData::kSize);
         PublicTool::ShiftData(file.data(), PayData::kSize, true);
         return file;
     }
     void WriteRecordBlock(std::string block) {
-        std::string file = h8::ReadFile(path);
+        std::string file = test::readFile(path);
         PublicTool::ShiftData(block.data(), PayData::kSize, false);
         file.replace(0, PayData::kSize, block);
-        h8::WriteFile(path, file);
+        test::writeFile(path, file);
     }
     std::string path;
 };
@@ -39,7 +40,7 @@ TEST_F(LuckRecord, FreshRecordStageFollowsThePlayCount) {
         UserInfo::GetUserInfo()->SetPlayCount(c.plays);
         PayInfo luck;
         EXPECT_EQ(luck.GetNewPlayer(), c.stage) << c.plays << " plays";
-        EXPECT_EQ(luck.GetUserId(), h8::Hub()->getUserId());
+        EXPECT_EQ(luck.GetUserId(), test::hub()->getUserId());
         for (int kind = 1; kind <= 6; ++kind) EXPECT_EQ(luck.GetNewPlayerRandWithIndex(kind).kind, kind);
     }
 }
@@ -91,7 +92,7 @@ TEST_F(LuckRecord, SaveThenLoadKeepsTheRecordAndClearsTheRound) {
     luck.SetNewPlayerRand(4, true, false, false);
     luck.SetNewPlayerRand(4, true, true, true);
     ASSERT_TRUE(luck.Save());
-    EXPECT_EQ(h8::ReadFile(path).size(), PayInfo::kFileSize);
+    EXPECT_EQ(test::readFile(path).size(), PayInfo::kFileSize);
 
     std::string block = RecordBlock();
     int32_t high, low;
@@ -131,8 +132,8 @@ TEST_F(LuckRecord, FailedCheckLeavesTheAllZeroRecord) {
              block[40] = 1;
              t.WriteRecordBlock(block);
          }},
-        {"truncated", [](LuckRecord& t) { h8::WriteFile(t.path, h8::ReadFile(t.path).substr(0, 300)); }},
-        {"empty", [](LuckRecord& t) { h8::WriteFile(t.path, ""); }},
+        {"truncated", [](LuckRecord& t) { test::writeFile(t.path, test::readFile(t.path).substr(0, 300)); }},
+        {"empty", [](LuckRecord& t) { test::writeFile(t.path, ""); }},
     };
     for (const Case& c : cases) {
         PayInfo luck;

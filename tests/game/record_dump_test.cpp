@@ -4,24 +4,25 @@
 #include "App/GameDump.h"
 #include "Data/RecordDump.h"
 #include "Data/RewardInfo.h"
-#include "support/h8_hub.h"
+#include "support/TempDir.h"
+#include "support/TestHub.h"
 
 namespace {
 
 TEST(RecordDump, LuckRecordAndCollectionAsJson) {
-    h8::ResetHub();
+    test::resetHub();
     PayInfo luck;
     luck.SetFailedCount(5);
     luck.SetNewPlayerRand(2, true, false, false);
     std::string json = LuckRecordJson(luck);
     EXPECT_EQ(json.rfind(std::string("{\"loaded\":false,\"newPlayer\":0,\"failedCount\":5,\"nowManHand\":0,\"userId\":\"") +
-                             h8::Hub()->getUserId() + "\",\"table\":[{\"kind\":1,",
+                             test::hub()->getUserId() + "\",\"table\":[{\"kind\":1,",
                          0),
               0u);
     EXPECT_NE(json.find("{\"kind\":2,\"shown\":1,\"caught\":1,\"shownRound\":0,\"caughtRound\":0}"), std::string::npos);
 
-    std::string dir = h8::MakeTempDir();
-    h8::WriteFile(dir + "r.xml", R"(<reward><Public><i tag="4" namelv="x" line="0" pos="1"/></Public></reward>)");
+    std::string dir = test::makeTempDir();
+    test::writeFile(dir + "r.xml", R"(<reward><Public><i tag="4" namelv="x" line="0" pos="1"/></Public></reward>)");
     RewardInfo collection(dir + "r.xml");
     RewardInfo::SetFileNameFullPath((dir + "data2").c_str());
     collection.Load();

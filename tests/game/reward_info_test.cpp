@@ -4,8 +4,9 @@
 #include <cstring>
 #include <functional>
 
+#include "Data/PublicTool.h"
 #include "Data/RewardInfo.h"
-#include "support/h8_hub.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ const char* kLayout = R"(<?xml version="1.0" encoding="UTF-8"?>
 class Collection : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = h8::MakeTempDir();
+        dir = test::makeTempDir();
         xml = dir + "RewardResInfo.xml";
-        h8::WriteFile(xml, kLayout);
+        test::writeFile(xml, kLayout);
         path = dir + "data2";
         ASSERT_TRUE(RewardInfo::SetFileNameFullPath(path.c_str()));
     }
@@ -98,14 +99,14 @@ TEST_F(Collection, SaveThenLoadInAFreshStore) {
         info.SetGot(1);
         ASSERT_TRUE(info.Save());
     }
-    std::string file = h8::ReadFile(path);
+    std::string file = test::readFile(path);
     ASSERT_EQ(file.size(), 8 + 3 * 48 + 4096u);
     EXPECT_EQ(file.substr(0, 8), std::string("\x00\x00\x40\x40\x03\x00\x00\x00", 8));
 
     // The next run's layout expects another tag at line 2 position 4: position tags come from the XML again.
     std::string changed = kLayout;
     changed.replace(changed.find("</Public>"), 0, R"(<i tag="77" namelv="c5.png" line="2" pos="4"/>)");
-    h8::WriteFile(xml, changed);
+    test::writeFile(xml, changed);
     RewardInfo fresh(xml);
     ASSERT_TRUE(fresh.Load());
     EXPECT_TRUE(fresh.GetIsGot(1));
@@ -137,9 +138,9 @@ TEST_F(Collection, EditedOrForeignFileLoadsAsAnEmptyCollection) {
             info.AddNiqiu(11);
             ASSERT_TRUE(info.Save());
         }
-        std::string file = h8::ReadFile(path);
+        std::string file = test::readFile(path);
         c.spoil(file);
-        h8::WriteFile(path, file);
+        test::writeFile(path, file);
         RewardInfo fresh(xml);
         EXPECT_FALSE(fresh.Load()) << c.what;
         EXPECT_EQ(fresh.GetRewardCount(), 3) << c.what;
@@ -172,20 +173,20 @@ std::string OldFile(bool validCheck) {
 }
 
 TEST_F(Collection, PreviousLayoutLoadsSevenLinesAndSavesInTheCurrentOne) {
-    h8::WriteFile(path, OldFile(true));
+    test::writeFile(path, OldFile(true));
     RewardInfo info(xml);
     ASSERT_TRUE(info.Load());
     EXPECT_EQ(info.GetRewardCount(), 7);
     EXPECT_TRUE(info.GetIsFinish(1));
     EXPECT_EQ(info.GetNiqiuData(1, 4), 15);
     ASSERT_TRUE(info.Save());
-    std::string file = h8::ReadFile(path);
+    std::string file = test::readFile(path);
     EXPECT_EQ(file.substr(0, 8), std::string("\x00\x00\x40\x40\x07\x00\x00\x00", 8));
     RewardInfo again(xml);
     EXPECT_TRUE(again.Load());
     EXPECT_EQ(again.GetNiqiuData(1, 4), 15);
 
-    h8::WriteFile(path, OldFile(false));
+    test::writeFile(path, OldFile(false));
     RewardInfo spoiled(xml);
     EXPECT_FALSE(spoiled.Load());
     EXPECT_EQ(spoiled.GetRewardCount(), 3);
@@ -197,7 +198,7 @@ TEST_F(Collection, MissingOrHostileLayoutGivesAnEmptyBook) {
     for (int i = 0; i < 200000; ++i) deep += "<i>";
     const std::string layouts[] = {"", "<reward><Public><i tag=\"1\" line=\"0\" pos=\"0\"", deep};
     for (const std::string& text : layouts) {
-        h8::WriteFile(xml, text);
+        test::writeFile(xml, text);
         RewardInfo info(xml);
         EXPECT_FALSE(info.Load());
         EXPECT_EQ(info.GetRewardCount(), 0);

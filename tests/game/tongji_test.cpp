@@ -5,22 +5,23 @@
 #include <cstring>
 
 #include "App/HostBridge.h"
-#include "support/h8_hub.h"
-#include "support/h8_server.h"
+#include "support/LocalServer.h"
+#include "support/TempDir.h"
+#include "support/TestHub.h"
 
 namespace {
 
 class Tongji : public ::testing::Test {
 protected:
     void SetUp() override {
-        h8::ResetHub(321);
+        test::resetHub(321);
         std::memset(&hub->tongjiData, 0, sizeof hub->tongjiData);
         hub->savedCount = {};
         hub->sessionCount = {};
         hub->part2List.clear();
-        std::remove((h8::WritableDir() + "Tongji").c_str());
+        std::remove((test::writableDir() + "Tongji").c_str());
     }
-    PublicTool* hub = h8::Hub();
+    PublicTool* hub = test::hub();
 };
 
 TEST_F(Tongji, UploadTextOfTheExampleRecord) {
@@ -56,17 +57,17 @@ TEST_F(Tongji, UploadTextOfTheExampleRecord) {
 }
 
 TEST_F(Tongji, UploadIsPostedAsItIs) {
-    h8::LocalServer server;
+    test::LocalServer server;
     eng::Config::getInstance()->setOverride("stats_server", server.url() + "/");
     const std::string text = "text=||English|2|d v&x=1|0|@1,2#";
     hub->PostTongjiText(text);
-    ASSERT_TRUE(h8::PumpUntil([&] { return !server.received().empty(); }));
-    h8::LocalServer::Received got = server.received()[0];
+    ASSERT_TRUE(test::pumpUntil([&] { return !server.received().empty(); }));
+    test::LocalServer::Received got = server.received()[0];
     EXPECT_EQ(got.method, "POST");
     EXPECT_EQ(got.target, "/Mirefin/getData!getData.action");
     EXPECT_EQ(got.body, text);
     // No handler: the answer changes nothing and the queue drains without one.
-    h8::PumpUntil([] { return false; }, 0.2);
+    test::pumpUntil([] { return false; }, 0.2);
     eng::Config::getInstance()->setOverride("stats_server", "http://127.0.0.1:1");
 }
 
@@ -75,7 +76,7 @@ TEST_F(Tongji, FileRoundTripAndTheTimerCounters) {
     hub->tongjiData.catchByKind[5] = 7;
     hub->savedCount.rewardGold = 12;
     hub->AddTimerGoldTongji(6);
-    std::string file = h8::ReadFile(h8::WritableDir() + "Tongji");
+    std::string file = test::readFile(test::writableDir() + "Tongji");
     ASSERT_EQ(file.size(), 360u);
     int32_t v;
     std::memcpy(&v, &file[256], 4);
@@ -96,10 +97,10 @@ TEST_F(Tongji, FileRoundTripAndTheTimerCounters) {
     EXPECT_EQ(hub->savedCount.rewardGold, 12);
 
     // A foreign file without a terminator in the identifier still gives a bounded text.
-    h8::WriteFile(h8::WritableDir() + "Tongji", std::string(360, 'A'));
+    test::writeFile(test::writableDir() + "Tongji", std::string(360, 'A'));
     hub->LoadTongjiData();
     EXPECT_EQ(std::strlen(hub->tongjiData.deviceId), 255u);
-    h8::WriteFile(h8::WritableDir() + "Tongji", "");
+    test::writeFile(test::writableDir() + "Tongji", "");
     hub->LoadTongjiData();
     EXPECT_EQ(hub->tongjiData.freeGold, 0);
 }

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace h8 {
+namespace test {
 
 class LocalServer {
 public:
@@ -56,4 +56,4 @@ private:
     std::vector<Received> m_received;
 };
 
-}  // namespace h8
+}  // namespace test

@@ -1,10 +1,7 @@
-// Test helpers for the hub's rule code: temporary directories, the hub on one, the default answer, a main-thread pump.
+// The hub for rule tests: built once on a temporary directory, reset between tests; its default answer; a pump.
 #pragma once
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,41 +16,12 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "support/TempDir.h"
 
-namespace h8 {
-
-// A fresh directory (ending in '/'), removed with everything in it when the test process ends.
-inline std::string MakeTempDir() {
-    struct Made {
-        std::vector<std::string> dirs;
-        ~Made() {
-            std::error_code ignored;
-            for (const std::string& d : dirs) std::filesystem::remove_all(d, ignored);
-        }
-    };
-    static Made made;
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirefin-h8-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const char* dir = mkdtemp(buf.data());
-    if (!dir) return std::string();
-    made.dirs.push_back(dir);
-    return std::string(dir) + "/";
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace test {
 
 // Runs what other threads queued for the main thread until done() holds; false after the time-out.
-inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10) {
+inline bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
         eng::MainThreadQueue::instance().runPending();
@@ -65,11 +33,11 @@ inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10) {
 
 // The writable directory every hub test works in; the servers point at a closed port, and the package
 // is an empty directory, so the hub starts from its built-in tables.
-inline const std::string& WritableDir() {
+inline const std::string& writableDir() {
     static const std::string dir = [] {
-        std::string d = MakeTempDir();
+        std::string d = makeTempDir();
         eng::FileUtils::getInstance()->setWritablePath(d);
-        eng::FileUtils::getInstance()->setPackagePath(MakeTempDir());
+        eng::FileUtils::getInstance()->setPackagePath(makeTempDir());
         eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1");
         eng::Config::getInstance()->setOverride("stats_server", "http://127.0.0.1:1");
         return d;
@@ -79,20 +47,20 @@ inline const std::string& WritableDir() {
 
 // The hub, built on the test directory; its own odds request (to the closed port) is answered before
 // the first caller goes on, so that answer never lands in a test.
-inline PublicTool* Hub() {
-    static PublicTool* hub = [] {
-        WritableDir();
+inline PublicTool* hub() {
+    static PublicTool* built = [] {
+        writableDir();
         eng::LogCapture log;
         PublicTool* h = PublicTool::sharedPublicTool();
-        PumpUntil([&] { return log.contains("GET-Gailvdata ------>oked"); }, 5);
+        pumpUntil([&] { return log.contains("GET-Gailvdata ------>oked"); }, 5);
         return h;
     }();
-    return hub;
+    return built;
 }
 
 // The built-in tables as a configuration answer, group by group, then an empty box group per zone,
 // the cool-downs and a zero script.
-inline std::vector<std::string> DefaultAnswerTokens() {
+inline std::vector<std::string> defaultAnswerTokens() {
     using namespace gailv;
     std::vector<std::string> t;
     auto add = [&t](auto v) {
@@ -122,7 +90,8 @@ inline std::vector<std::string> DefaultAnswerTokens() {
     return t;
 }
 
-inline std::string Join(const std::vector<std::string>& tokens, size_t count) {
+// The first count tokens (all there are, if fewer) as an answer text, '|' between them.
+inline std::string joinTokens(const std::vector<std::string>& tokens, size_t count) {
     std::string text;
     for (size_t i = 0; i < count && i < tokens.size(); ++i) {
         if (i) text += '|';
@@ -132,13 +101,13 @@ inline std::string Join(const std::vector<std::string>& tokens, size_t count) {
 }
 
 // Puts the hub back on its built-in tables and the first zone, and the player on the given gold and plays.
-inline void ResetHub(int gold = 50, int plays = 0) {
-    PublicTool* hub = Hub();
-    std::vector<std::string> tokens = DefaultAnswerTokens();
-    hub->ImportData(Join(tokens, tokens.size()));
+inline void resetHub(int gold = 50, int plays = 0) {
+    PublicTool* hub = test::hub();
+    std::vector<std::string> tokens = defaultAnswerTokens();
+    hub->ImportData(joinTokens(tokens, tokens.size()));
     hub->nowBeiqu = 0;
     UserInfo::GetUserInfo()->SetMoney(gold);
     UserInfo::GetUserInfo()->SetPlayCount(plays);
 }
 
-}  // namespace h8
+}  // namespace test
