@@ -1,12 +1,7 @@
 // The application shell: first-run settings, the virtual screen, and one statistics upload per lifecycle event.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
-#include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "App/FreeGoldTimer.h"
@@ -19,6 +14,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
+#include "support/LocalServer.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -73,53 +69,24 @@ TEST_F(GameAppTest, VirtualScreenFollowsTheWindowsOrientation) {
     }
 }
 
-// A statistics server on the loopback address that records the event code of every upload.
-class StatsServer {
-public:
-    StatsServer() {
-        server.Post("/Mirefin/getData!getData.action", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex);
-            bodies.push_back(req.body);
-            res.set_content("ok", "text/plain");
-        });
-        server.set_keep_alive_max_count(1);  // close each connection, so stopping is quick
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
+// The event code of every statistics upload the server has had, waiting up to a few seconds for count of them.
+std::vector<std::string> uploadedEvents(const test::LocalServer& stats, size_t count) {
+    std::vector<std::string> out;
+    for (const test::LocalServer::Received& r : stats.receivedAtLeast(count)) {
+        if (r.method != "POST" || r.target != "/Mirefin/getData!getData.action") continue;
+        // "text=" "|" platform "|" language "|" event ...
+        size_t at = 0;
+        for (int bar = 0; bar < 3 && at != std::string::npos; ++bar) at = r.body.find('|', at + 1);
+        out.push_back(at == std::string::npos ? "?" : r.body.substr(at + 1, r.body.find('|', at + 1) - at - 1));
     }
-    ~StatsServer() {
-        server.stop();
-        thread.join();
-    }
-    // The event codes received so far, waiting up to a few seconds for count of them.
-    std::vector<std::string> events(size_t count) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (bodies.size() >= count) break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<std::string> out;
-        for (const std::string& body : bodies) {
-            // "text=" "|" platform "|" language "|" event ...
-            size_t at = 0;
-            for (int bar = 0; bar < 3 && at != std::string::npos; ++bar) at = body.find('|', at + 1);
-            out.push_back(at == std::string::npos ? "?" : body.substr(at + 1, body.find('|', at + 1) - at - 1));
-        }
-        return out;
-    }
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<std::string> bodies;
-};
+    return out;
+}
 
 TEST_F(GameAppTest, LaunchBackgroundAndForegroundEachUploadOnce) {
-    StatsServer stats;
-    ASSERT_GT(stats.port, 0);
-    eng::Config::getInstance()->setOverride("stats_server", "http://127.0.0.1:" + std::to_string(stats.port));
+    test::LocalServer stats;
+    ASSERT_GT(stats.port(), 0);
+    stats.answer("ok");
+    eng::Config::getInstance()->setOverride("stats_server", stats.url());
     eng::Director::getInstance()->setFrameSize(640, 960);
     {
         GameApp app;
@@ -128,17 +95,17 @@ TEST_F(GameAppTest, LaunchBackgroundAndForegroundEachUploadOnce) {
         eng::Director::getInstance()->mainLoop(1.0f / 60);
         EXPECT_NE(eng::Director::getInstance()->getRunningScene(), nullptr);
         EXPECT_TRUE(FreeGoldTimer::instance().IsRunning());
-        EXPECT_EQ(stats.events(1), std::vector<std::string>{"2"});
+        EXPECT_EQ(uploadedEvents(stats, 1), std::vector<std::string>{"2"});
 
         app.applicationDidEnterBackground();
         EXPECT_TRUE(eng::Director::getInstance()->isAnimationStopped());
         EXPECT_EQ(audio.callsNamed("pauseBackgroundMusic").size(), 1u);
         EXPECT_EQ(audio.callsNamed("pauseAllEffects").size(), 1u);
-        EXPECT_EQ(stats.events(2), (std::vector<std::string>{"2", "1"}));
+        EXPECT_EQ(uploadedEvents(stats, 2), (std::vector<std::string>{"2", "1"}));
 
         app.applicationWillEnterForeground();
         EXPECT_FALSE(eng::Director::getInstance()->isAnimationStopped());
-        EXPECT_EQ(stats.events(3), (std::vector<std::string>{"2", "1", "0"}));
+        EXPECT_EQ(uploadedEvents(stats, 3), (std::vector<std::string>{"2", "1", "0"}));
     }
     EXPECT_FALSE(FreeGoldTimer::instance().IsRunning()) << "the timer stops with the application";
     eng::Config::getInstance()->clearOverrides();
