@@ -5,21 +5,20 @@
 #include <vector>
 
 #include "Data/RewardInfo.h"
+#include "support/PackageDir.h"
 #include "support/TempDir.h"
 #include "support/TestHub.h"
 
 namespace {
 
-std::string packagePath(const std::string& name) { return std::string(MIREFIN_PACKAGE_DIR) + "/" + name; }
-
 class PackageInGame : public ::testing::Test {
 protected:
     void SetUp() override {
         test::resetHub();
-        const std::string odds = test::readFile(packagePath("GLData.data"));
+        const std::string odds = test::readFile(test::packagePath("GLData.data"));
         ASSERT_FALSE(odds.empty()) << "GLData.data missing";
         hub->ReadGlData(reinterpret_cast<const unsigned char*>(odds.data()), odds.size());
-        hub->LoadBoxDataFrom(packagePath("BoxItem.xml"));
+        hub->LoadBoxDataFrom(test::packagePath("BoxItem.xml"));
     }
     void TearDown() override { test::resetHub(); }
     PublicTool* hub = test::hub();
@@ -71,7 +70,7 @@ TEST_F(PackageInGame, RareLoachesAreRarerTowardTheNoviceZone) {
 }
 
 TEST_F(PackageInGame, ChestLoachesFillCardsOfTheBook) {
-    RewardInfo book(packagePath("RewardResInfo.xml"));
+    RewardInfo book(test::packagePath("RewardResInfo.xml"));
     int loaches = 0;
     for (const auto& [tag, item] : hub->boxData) {
         if (item.type != 4) continue;
@@ -82,7 +81,7 @@ TEST_F(PackageInGame, ChestLoachesFillCardsOfTheBook) {
 }
 
 TEST(PackageBook, EachLineCompletesWithItsFiveTagsAndHasAReward) {
-    RewardInfo book(packagePath("RewardResInfo.xml"));
+    RewardInfo book(test::packagePath("RewardResInfo.xml"));
     book.InitResetData();
     ASSERT_EQ(book.GetRewardCount(), 7);
     for (int line = 0; line < 7; ++line) {

@@ -13,10 +13,9 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "support/PackageDir.h"
 
 namespace {
-
-std::string packagePath(const std::string& name) { return std::string(MIREFIN_PACKAGE_DIR) + "/" + name; }
 
 std::string fmt(const char* format, int a) {
     char buf[128];
@@ -69,7 +68,7 @@ Names sceneryStrips(const std::vector<std::string>& sceneries) {
 
 std::vector<TiXmlElement*> items(TiXmlDocument& doc, const char* file, const char* root, const char* section) {
     std::vector<TiXmlElement*> out;
-    doc = TiXmlDocument(packagePath(file).c_str());
+    doc = TiXmlDocument(test::packagePath(file).c_str());
     if (!doc.LoadFile()) return out;
     TiXmlElement* r = doc.FirstChildElement(root);
     TiXmlElement* s = r ? r->FirstChildElement(section) : nullptr;
@@ -247,7 +246,7 @@ const char* const kSheets[] = {
 // The frame names a sheet declares, read straight from its property list.
 Names declaredFrames(const std::string& sheet) {
     Names out;
-    TiXmlDocument doc(packagePath(sheet + ".plist").c_str());
+    TiXmlDocument doc(test::packagePath(sheet + ".plist").c_str());
     if (!doc.LoadFile()) return out;
     TiXmlElement* dict = doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
     for (TiXmlElement* e = dict ? dict->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
@@ -266,7 +265,7 @@ protected:
         eng::LogCapture log;
         for (const char* sheet : kSheets) {
             loaded_[sheet] = eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-                packagePath(std::string(sheet) + ".plist"), packagePath(std::string(sheet) + ".png"));
+                test::packagePath(std::string(sheet) + ".plist"), test::packagePath(std::string(sheet) + ".png"));
             for (const std::string& f : declaredFrames(sheet)) holders_[f].push_back(sheet);
         }
         loadErrors_ = log.errors();
@@ -331,7 +330,7 @@ TEST(PackageCharMaps, EachHasOneRowOfItsCellsAtTwoPixelsPerPoint) {
         {"ui_daniqiu_jian.png", 28, 35, 11},
     };
     for (const CharMap& m : maps) {
-        eng::Texture2D* t = eng::TextureCache::getInstance()->addImage(packagePath(m.file));
+        eng::Texture2D* t = eng::TextureCache::getInstance()->addImage(test::packagePath(m.file));
         ASSERT_NE(t, nullptr) << m.file << " missing";
         EXPECT_EQ(t->getPixelsWide(), m.cells * m.cellWidth * 2) << m.file << ": not " << m.cells << " cells";
         EXPECT_EQ(t->getPixelsHigh(), m.cellHeight * 2) << m.file;

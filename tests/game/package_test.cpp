@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,14 +19,15 @@
 #include "Data/GailvDefaults.h"
 #include "Data/UserLevData.h"
 #include "engine/platform/Config.h"
+#include "support/PackageDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
-std::string packagePath(const std::string& name) { return std::string(MIREFIN_PACKAGE_DIR) + "/" + name; }
-
-std::vector<uint8_t> readFile(const std::string& name) {
-    std::ifstream in(packagePath(name), std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The bytes of the package file, none when it is missing.
+std::vector<uint8_t> packageBytes(const std::string& name) {
+    const std::string bytes = test::readFile(test::packagePath(name));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
@@ -87,7 +87,7 @@ const EffectCase kEffects[] = {
 TEST(PackageSounds, EveryEffectIsAShortAudiblePcmWave) {
     for (const EffectCase& e : kEffects) {
         SCOPED_TRACE(e.file);
-        const std::vector<uint8_t> b = readFile(e.file);
+        const std::vector<uint8_t> b = packageBytes(e.file);
         ASSERT_GE(b.size(), 44u) << "missing or truncated";
         ASSERT_EQ(0, std::memcmp(b.data(), "RIFF", 4));
         ASSERT_EQ(0, std::memcmp(b.data() + 8, "WAVE", 4));
@@ -151,13 +151,13 @@ TEST_F(PackageMusic, EveryTrackIsRealMp3OfTheRightLength) {
     ASSERT_TRUE(ready_) << SDL_GetError();
     for (const MusicCase& m : kMusic) {
         SCOPED_TRACE(m.file);
-        const std::vector<uint8_t> b = readFile(m.file);
+        const std::vector<uint8_t> b = packageBytes(m.file);
         ASSERT_GE(b.size(), 4u) << "missing";
         const bool id3 = std::memcmp(b.data(), "ID3", 3) == 0;
         const bool sync = b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;
         EXPECT_TRUE(id3 || sync) << "neither an ID3 tag nor an MPEG frame at the start";
 
-        Mix_Music* music = Mix_LoadMUS(packagePath(m.file).c_str());
+        Mix_Music* music = Mix_LoadMUS(test::packagePath(m.file).c_str());
         ASSERT_NE(music, nullptr) << Mix_GetError();
         EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3);
         const double seconds = Mix_MusicDuration(music);
@@ -180,7 +180,7 @@ TEST_F(PackageMusic, LoopsJoinWithoutClickOrGapAndAreAudible) {
     ASSERT_EQ(format, AUDIO_S16SYS);
     for (const MusicCase& m : kMusic) {
         SCOPED_TRACE(m.file);
-        Mix_Chunk* chunk = Mix_LoadWAV(packagePath(m.file).c_str());
+        Mix_Chunk* chunk = Mix_LoadWAV(test::packagePath(m.file).c_str());
         ASSERT_NE(chunk, nullptr) << Mix_GetError();
         const auto* pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
         std::vector<int16_t> first;  // one channel is enough
@@ -200,7 +200,7 @@ TEST_F(PackageMusic, LoopsJoinWithoutClickOrGapAndAreAudible) {
 // The element children of root/section, or an empty list with a failure when the shape is off.
 std::vector<TiXmlElement*> sectionItems(TiXmlDocument& doc, const char* file, const char* root, const char* section) {
     std::vector<TiXmlElement*> out;
-    doc = TiXmlDocument(packagePath(file).c_str());
+    doc = TiXmlDocument(test::packagePath(file).c_str());
     if (!doc.LoadFile()) {
         ADD_FAILURE() << file << ": " << doc.ErrorDesc();
         return out;
@@ -330,7 +330,7 @@ private:
 };
 
 TEST(PackageData, OddsFileCarriesTheBuiltInTablesInTheirLayout) {
-    OddsFile f(readFile("GLData.data"));
+    OddsFile f(packageBytes("GLData.data"));
     ASSERT_GE(f.size(), size_t(gailv::kOffsetBoxOdds));
     for (int r = 0; r < 6; ++r)
         for (int k = 0; k < 6; ++k) EXPECT_EQ(f.i32(size_t(gailv::kOffsetGailvTable + (r * 6 + k) * 4)), gailv::kGailvTable[r][k]);
@@ -355,7 +355,7 @@ TEST(PackageData, OddsFileCarriesTheBuiltInTablesInTheirLayout) {
 }
 
 TEST(PackageData, OddsFileEndsWithTheCoolDownsAndANewPlayerScriptOfEveryKind) {
-    OddsFile f(readFile("GLData.data"));
+    OddsFile f(packageBytes("GLData.data"));
     size_t at = gailv::kOffsetBoxOdds;
     for (int z = 0; z < 4; ++z) {
         const int n = f.i32(at);
@@ -376,7 +376,7 @@ TEST(PackageData, OddsFileEndsWithTheCoolDownsAndANewPlayerScriptOfEveryKind) {
 }
 
 TEST(PackageData, ConfigFileGivesEverySettingItsDefaultToTheReader) {
-    const std::vector<uint8_t> bytes = readFile("config.ini");
+    const std::vector<uint8_t> bytes = packageBytes("config.ini");
     ASSERT_FALSE(bytes.empty()) << "config.ini missing";
     std::vector<std::string> errors;
     const std::map<std::string, std::string> values = eng::Config::parse(std::string(bytes.begin(), bytes.end()), &errors);
@@ -390,7 +390,7 @@ TEST(PackageData, ConfigFileGivesEverySettingItsDefaultToTheReader) {
 }
 
 TEST(PackageData, GameLevelTableTakesEveryLevelFromThePackage) {
-    const UserLevData table(packagePath("LevName.xml"));
+    const UserLevData table(test::packagePath("LevName.xml"));
     const std::unique_ptr<int[]> thresholds(UserLevData::GetLvExpArry());
     for (int level = 1; level <= 98; ++level) {
         const std::optional<USER_LEV_ENTRY> e = table.GetLevDataForIndex(level);
