@@ -6,18 +6,13 @@
 #include "App/HostBridge.h"
 #include "engine/platform/Clipboard.h"
 #include "host/desktop/DesktopHost.h"
+#include "support/HostFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class DesktopHostTest : public ::testing::Test {
+class DesktopHostTest : public test::HostTest {
 protected:
-    void SetUp() override {
-        HostRegistry::instance().clear();
-        resetAdBannerFlag();
-        setShareDone(false);
-    }
-    void TearDown() override { HostRegistry::instance().clear(); }
     test::TempDir dir;
 };
 

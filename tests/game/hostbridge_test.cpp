@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "App/HostBridge.h"
+#include "support/HostFixture.h"
 
 namespace {
 
-class HostBridgeTest : public ::testing::Test {
+class HostBridgeTest : public test::HostTest {
 protected:
-    void SetUp() override {
-        HostRegistry::instance().clear();
-        resetAdBannerFlag();
-        setShareDone(false);
-    }
-    void TearDown() override { HostRegistry::instance().clear(); }
-
     // Registers a void method that records its arguments.
     void record(const char* cls, const char* method, const char* signature) {
         HostRegistry::instance().registerMethod(cls, method, signature, [this, method](const HostArgs& args) {
