@@ -5,39 +5,21 @@
 #include <string>
 
 #include "Scene/RadioMenu.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
+#include "support/SceneTest.h"
 
 namespace {
 
-eng::Node* Image() {
-    eng::Node* n = eng::Node::create();
-    n->setContentSize({60, 40});
-    return n;
-}
-
-class RadioGroup : public ::testing::Test {
+class RadioGroup : public test::SceneTest {
 protected:
     void SetUp() override {
         activated.clear();
-        director()->reset();
-        director()->setFrameSize(320, 480);
-        director()->setDesignResolutionSize(320, 480);
-        eng::Scene* scene = eng::Scene::create();
-        director()->runWithScene(scene);
-        director()->mainLoop(0);
-        for (int i = 0; i < 2; ++i) {
-            items[i] = eng::MenuItemSprite::create(Image(), Image(), Image(),
-                                                   [this, i](eng::Ref*) { activated += static_cast<char>('A' + i); });
-            items[i]->setPosition(50 + 100 * i, 100);
-        }
+        startScene(320, 480);
+        for (int i = 0; i < 2; ++i) items[i] = button({50.f + 100 * i, 100}, static_cast<char>('A' + i), activated);
         menu = RadioMenu::create(items[0], items[1], nullptr);
         ASSERT_NE(menu, nullptr);
         menu->setPosition(0, 0);
         scene->addChild(menu);
     }
-    void TearDown() override { director()->reset(); }
-    static eng::Director* director() { return eng::Director::getInstance(); }
 
     // Plays events such as "dB mA uA": d(own), m(ove), u(p), c(ancel) at A, B or O (off every item);
     // a leading 2 sends it as a second finger.

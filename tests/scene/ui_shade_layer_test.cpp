@@ -5,44 +5,25 @@
 
 #include "Scene/UIShadeLayer.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
+#include "support/SceneTest.h"
 
 namespace {
 
-eng::Node* Image() {
-    eng::Node* n = eng::Node::create();
-    n->setContentSize({60, 40});
-    return n;
-}
-
-class Shade : public ::testing::Test {
+class Shade : public test::SceneTest {
 protected:
     void SetUp() override {
         pressed.clear();
-        director()->reset();
-        director()->setFrameSize(640, 960);  // two pixels a point: rectangles are in points all the same
-        director()->setDesignResolutionSize(320, 480);
-        scene = eng::Scene::create();
-        director()->runWithScene(scene);
-        Frame(0);
+        startScene(640, 960);  // two pixels a point: rectangles are in points all the same
         // Two buttons, 60×40 centred at (50, 100) and (250, 100).
         eng::MenuItem* items[2];
-        for (int i = 0; i < 2; ++i) {
-            items[i] = eng::MenuItemSprite::create(Image(), Image(), Image(),
-                                                   [this, i](eng::Ref*) { pressed += static_cast<char>('A' + i); });
-            items[i]->setPosition(50 + 200 * i, 100);
-        }
+        for (int i = 0; i < 2; ++i) items[i] = button({50.f + 200 * i, 100}, static_cast<char>('A' + i), pressed);
         eng::Menu* menu = eng::Menu::create(items[0], items[1], nullptr);
         menu->setPosition(0, 0);
         scene->addChild(menu);
-        Frame(0);
+        frame(0);
     }
-    void TearDown() override { director()->reset(); }
-    static eng::Director* director() { return eng::Director::getInstance(); }
-    static void Frame(float dt) { director()->mainLoop(dt); }
     void Tap(eng::Vec2 at) {
         eng::Vec2 view = director()->convertToUI(at);
         director()->handleTouchBegin(0, view);
@@ -53,7 +34,7 @@ protected:
         shade->setIsAnimate(animate);
         shade->SetTargetRect(eng::Rect{{20, 80}, {60, 40}});  // button A exactly
         scene->addChild(shade, 9999);
-        Frame(0);
+        frame(0);
         return shade;
     }
     eng::LayerColor* ShadeColour(UIShadeLayer* shade) {
@@ -62,7 +43,6 @@ protected:
         return nullptr;
     }
 
-    eng::Scene* scene = nullptr;
     std::string pressed;
 };
 
@@ -113,7 +93,7 @@ TEST_F(Shade, DarkensAtOnceOrFadesIn) {
     UIShadeLayer* faded = AddShade(true, true);
     ASSERT_NE(ShadeColour(faded), nullptr);
     EXPECT_LT(ShadeColour(faded)->getOpacity(), UIShadeLayer::kShadeOpacity);
-    for (int i = 0; i < 20; ++i) Frame(1.f / 60);
+    for (int i = 0; i < 20; ++i) frame(1.f / 60);
     EXPECT_EQ(ShadeColour(faded)->getOpacity(), UIShadeLayer::kShadeOpacity);
 }
 
