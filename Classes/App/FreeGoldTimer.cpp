@@ -1,4 +1,4 @@
-// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a background thread.
+// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a thread of its own or by the frames.
 #include "App/FreeGoldTimer.h"
 
 #include <chrono>
@@ -8,10 +8,12 @@
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/Scheduler.h"
 
 namespace {
 // The program's load time, taken before main.
 const int64_t s_loadTime = static_cast<int64_t>(std::time(nullptr));
+const char* const kScheduleKey = "FreeGoldTimer";
 }  // namespace
 
 FreeGoldTimer& FreeGoldTimer::instance() {
@@ -67,7 +69,26 @@ void FreeGoldTimer::Start(void* (*body)(void*)) {
     }
 }
 
+void FreeGoldTimer::StartOnFrames(eng::Scheduler* scheduler, eng::Ref* target) {
+    if (m_thread.joinable() || m_scheduler != nullptr || scheduler == nullptr) return;
+    m_scheduler = scheduler;
+    m_target = target;
+    m_frameSeconds = 0;
+    const int64_t start = m_lastTick.load();
+    scheduler->schedule(
+        [this, start](float dt) {
+            m_frameSeconds += dt;
+            Pass(start + static_cast<int64_t>(std::floor(m_frameSeconds)));
+        },
+        target, kScheduleKey, 1.0f, eng::kRepeatForever, 0, false);
+}
+
 void FreeGoldTimer::Stop() {
+    if (m_scheduler != nullptr) {
+        m_scheduler->unschedule(kScheduleKey, m_target);
+        m_scheduler = nullptr;
+        m_target = nullptr;
+    }
     if (!m_thread.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(m_wakeMutex);

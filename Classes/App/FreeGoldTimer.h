@@ -1,4 +1,4 @@
-// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a background thread.
+// The free-gold timer: while the player has fewer than 20 gold, 6 gold a minute, counted by a thread of its own or by the frames.
 #pragma once
 
 #include <atomic>
@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+
+namespace eng {
+class Ref;
+class Scheduler;
+}  // namespace eng
 
 // The thread is a loop around Pass, once a second; tests call Pass directly with their own times.
 // Gold changes go through the profile's locked update, so none of the main thread's are lost.
@@ -39,11 +44,21 @@ public:
     // The thread's loop: a pass at the clock's time, then a second's sleep, until stopped.
     void Run();
 
+    // Instead of the thread: a pass every second of frame time on the scheduler (main thread), the
+    // time counted from the last tick by the frames' steps. Headless runs step frames at a fixed
+    // time, so their scripts see the timer as a player would, and repeatably. Stop unschedules it.
+    void StartOnFrames(eng::Scheduler* scheduler, eng::Ref* target);
+    bool IsOnFrames() const { return m_scheduler != nullptr; }
+
 private:
 
     std::atomic<int64_t> m_lastTick;
     std::atomic<bool> m_counting{false};
     std::atomic<int32_t> m_countdown{0};
+
+    eng::Scheduler* m_scheduler = nullptr;
+    eng::Ref* m_target = nullptr;
+    double m_frameSeconds = 0;
 
     std::thread m_thread;
     std::mutex m_wakeMutex;

@@ -21,6 +21,8 @@
 
 namespace {
 
+bool s_timerOnFrames = false;
+
 void installConfigDefaults() {
     std::map<std::string, std::string> defaults;
     for (const ConfigDefaults::Entry& e : ConfigDefaults::kEntries) defaults[std::string(e.key)] = std::string(e.value);
@@ -56,7 +58,11 @@ bool GameApp::applicationDidFinishLaunching() {
     // 10. The pond sheet that every screen uses.
     PublicTool::sharedPublicTool()->LoadResourceToBatchNode("Chitang_Resource");
     // 11. The free-gold timer.
-    FreeGoldTimer::instance().Start(&GameApp::ThreadTimer);
+    if (s_timerOnFrames) {
+        FreeGoldTimer::instance().StartOnFrames(director->getScheduler(), PublicTool::sharedPublicTool());
+    } else {
+        FreeGoldTimer::instance().Start(&GameApp::ThreadTimer);
+    }
     // 12. The launch's statistics upload.
     m_eventCode = kEventLaunch;
     PostData();
@@ -109,6 +115,8 @@ void GameApp::ApplyAudioSwitches() {
     AudioManager::Getinstance()->SetMusic(settings->getBoolForKey("music", false));
     AudioManager::Getinstance()->SetEffect(settings->getBoolForKey("sound", false));
 }
+
+void GameApp::SetTimerOnFrames(bool onFrames) { s_timerOnFrames = onFrames; }
 
 int GameApp::GetTime() { return FreeGoldTimer::instance().GetCountdown(); }
 

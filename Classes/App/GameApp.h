@@ -39,6 +39,9 @@ public:
 
     int GetEventCode() const { return m_eventCode; }
 
+    // Whether the launch runs the free-gold timer on the frames (headless runs) instead of a thread.
+    static void SetTimerOnFrames(bool onFrames);
+
     // The first scene of the launch.
     static eng::Scene* CreateFirstScene();
 

@@ -24,6 +24,9 @@ bool CopyFileTool::isFileExist(const char* name, const char* dir) {
 bool CopyFileTool::copyData(const char* name, const char* srcDir, const char* dstName, const char* dstDir) {
     if (name == nullptr || dstName == nullptr) return false;
     std::string src = std::string(srcDir ? srcDir : "") + name;
+    // A package file that cannot be read leaves no empty copy behind: the copy would
+    // otherwise stand in for the real file for good, since copies are never replaced.
+    if (!eng::FileUtils::getInstance()->isFileExist(src)) return false;
     std::vector<unsigned char> bytes = eng::FileUtils::getInstance()->getFileData(src);
     std::string dst = std::string(dstDir ? dstDir : "") + dstName;
     return eng::FileUtils::writeFileAtomically(dst, bytes.data(), bytes.size());

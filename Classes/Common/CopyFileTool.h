@@ -8,7 +8,7 @@ public:
     // False for a null name; otherwise whether dir + name opens for reading.
     bool isFileExist(const char* name, const char* dir);
     // Reads srcDir + name through the engine's file access and writes it to dstDir + dstName (atomically).
-    // The package file unreadable: the destination is created empty. False when it cannot be written.
+    // False, writing nothing, when the package file cannot be read or the destination cannot be written.
     bool copyData(const char* name, const char* srcDir, const char* dstName, const char* dstDir);
     // Copies the package file into the writable directory unless a file of that name is there already.
     void CopyDataToWritePath(const char* name);

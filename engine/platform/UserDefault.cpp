@@ -86,10 +86,19 @@ void UserDefault::load() {
         if (errno != ENOENT) logError("settings %s unreadable (%s); starting empty", path_.c_str(), std::strerror(errno));
         return;
     }
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    int readErrno = errno;
     std::fclose(f);
-    std::string text = FileUtils::getInstance()->getStringFromFile(path_);
-    std::map<std::string, std::string> values;
+    if (failed) {
+        logError("settings %s unreadable (%s); starting empty", path_.c_str(), std::strerror(readErrno));
+        return;
+    }
     if (text.empty()) return;  // nothing saved yet; not worth setting aside
+    std::map<std::string, std::string> values;
     if (decode(text, values)) {
         values_ = std::move(values);
         return;

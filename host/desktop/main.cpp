@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         DesktopHostOptions host;
         host.openMailHandler = r.backend() == eng::BackendKind::Window;
         registerDesktopHost(host);
+        // Headless frames step a fixed time: the free-gold timer follows them, so scripts repeat.
+        GameApp::SetTimerOnFrames(r.backend() == eng::BackendKind::Headless);
         if (demo) {
             app = std::make_unique<eng::DemoApp>();
         } else {

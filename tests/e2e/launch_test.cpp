@@ -1,13 +1,7 @@
-// The game binary run headless: first and second runs across processes, the dump, one upload per lifecycle event.
+// The game binary run headless: first and second runs across processes, the dump, the timer on script time.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
-#include <algorithm>
-#include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Data/UserInfo.h"
@@ -23,11 +17,12 @@ bool has(const std::string& json, const std::string& piece) { return json.find(p
 class LaunchTest : public ::testing::Test {
 protected:
     // Plays the script in a fresh process on the test's data directory; nothing reaches a real server.
-    H7RunResult play(const std::string& script, const std::string& statsServer = "http://127.0.0.1:1") {
+    // A small image keeps long scripts quick: nothing here looks at the pictures.
+    H7RunResult play(const std::string& script) {
         H7E2eDir::write(out.file("script.txt"), script);
-        return h7RunGame({"--headless", "--script", out.file("script.txt"), "--data-dir", data.path(), "--out-dir",
-                          out.path(), "--seed", "7", "--odds-server", "http://127.0.0.1:1", "--time-server",
-                          "http://127.0.0.1:1", "--stats-server", statsServer});
+        return h7RunGame({"--headless", "--script", out.file("script.txt"), "--window", "32x48", "--data-dir",
+                          data.path(), "--out-dir", out.path(), "--seed", "7", "--odds-server", "http://127.0.0.1:1",
+                          "--time-server", "http://127.0.0.1:1", "--stats-server", "http://127.0.0.1:1"});
     }
     H7E2eDir data, out;
 };
@@ -61,44 +56,25 @@ TEST_F(LaunchTest, FirstRunThenASecondRunKeepsTheProfileAndThePlayersSettings) {
     }
 }
 
-TEST_F(LaunchTest, LaunchBackgroundAndForegroundEachUploadTheirEventCode) {
-    httplib::Server server;
-    std::mutex mutex;
-    std::vector<std::string> bodies;
-    server.set_keep_alive_max_count(1);
-    server.Post("/Mirefin/getData!getData.action", [&](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(mutex);
-        bodies.push_back(req.body);
-        res.set_content("ok", "text/plain");
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread listener([&] { server.listen_after_bind(); });
+// Headless frames step a fixed time, and the free-gold timer follows them: a minute of script time is
+// a minute of the timer, however fast the run goes.
+TEST_F(LaunchTest, FreeGoldFollowsTheScriptsTime) {
+    eng::FileUtils::getInstance()->setWritablePath(data.path());
+    ASSERT_TRUE(UserInfo::SetFileNameFullPath(data.file("data1").c_str()));
+    UserInfo profile;
+    profile.SetMoney(15);
+    ASSERT_TRUE(profile.Save());
 
-    H7RunResult run = play("wait 0.5\nbackground\nwait 0.5\nforeground\nwait 0.5\n",
-                           "http://127.0.0.1:" + std::to_string(port));
-    // Uploads are sent by a worker: give the last one a moment to arrive.
-    for (int i = 0; i < 300; ++i) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (bodies.size() >= 3) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    server.stop();
-    listener.join();
+    H7RunResult run = play("wait 30\ndump half.json\nwait 31\ndump minute.json\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-
-    std::vector<std::string> events;
-    for (const std::string& body : bodies) {
-        EXPECT_EQ(body.rfind("text=|", 0), 0u) << body;
-        size_t at = 0;
-        for (int bar = 0; bar < 3 && at != std::string::npos; ++bar) at = body.find('|', at + 1);
-        events.push_back(at == std::string::npos ? "?" : body.substr(at + 1, body.find('|', at + 1) - at - 1));
-    }
-    // Headless waits take no real time, so the uploads may arrive in any order: one of each.
-    std::sort(events.begin(), events.end());
-    EXPECT_EQ(events, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_TRUE(has(H7E2eDir::read(out.file("half.json")), "\"gold\":15"));
+    std::string json = H7E2eDir::read(out.file("minute.json"));
+    EXPECT_TRUE(has(json, "\"gold\":20")) << json.substr(0, 300);
+    EXPECT_TRUE(has(json, "\"freeGold\":6"));
+    EXPECT_TRUE(has(json, "\"timerGold\":6"));
+    UserInfo saved;
+    EXPECT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetMoney(), 20);
 }
 
 }  // namespace

@@ -187,6 +187,22 @@ TEST_F(HttpTest, AnswersCarryTagStatusBodyAndError) {
     EXPECT_NE(a[2].error, "");
 }
 
+TEST_F(HttpTest, AddressesThatAreNotHttpFailWithAReason) {
+    for (const char* address : {"", "not a url", "file:///dev/null", "ftp://127.0.0.1/x"}) {
+        auto* r = request("", address);
+        r->setUrl(address);
+        send(r);
+    }
+    runFramesUntil(4);
+    for (const auto& a : receiver->answers) {
+        SCOPED_TRACE(a.tag);
+        EXPECT_FALSE(a.ok);
+        EXPECT_EQ(a.code, 0);
+        EXPECT_EQ(a.body, "");
+        EXPECT_NE(a.error, "");
+    }
+}
+
 TEST_F(HttpTest, SilentServerFailsAfterTheReadTimeOut) {
     HttpClient::getInstance()->setTimeoutForRead(1);
     send(request("/hang", "slow"));

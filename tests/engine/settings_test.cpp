@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/support/platform_TempDir.h"
@@ -110,12 +112,28 @@ TEST_F(SettingsTest, BrokenFileIsSetAsideAndTheStoreStartsEmpty) {
         SCOPED_TRACE(what);
         tmp.write(UserDefault::kFileName, text);
         std::remove((path() + ".broken").c_str());
+        eng::LogCapture log;
         UserDefault store(path());
+        EXPECT_TRUE(log.contains("moved to " + path() + ".broken"));
         EXPECT_TRUE(store.getBoolForKey("music", true));
         EXPECT_EQ(TempDir::read(path() + ".broken"), text);
         store.setBoolForKey("music", false);
         EXPECT_FALSE(UserDefault(path()).getBoolForKey("music", true));
     }
+}
+
+TEST_F(SettingsTest, UnreadableFileStartsEmptyAndIsLeftAlone) {
+    ASSERT_EQ(mkdir(path().c_str(), 0755), 0);  // opens, but reads fail
+    eng::LogCapture log;
+    UserDefault store(path());
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(store.getIntegerForKey("OperationType", 7), 7);
+    store.setIntegerForKey("OperationType", 1);  // cannot be saved: kept for this run
+    EXPECT_EQ(store.getIntegerForKey("OperationType", 7), 1);
+    EXPECT_FALSE(store.flush());
+    struct stat st {};
+    EXPECT_TRUE(stat(path().c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    EXPECT_NE(access((path() + ".broken").c_str(), F_OK), 0);
 }
 
 TEST_F(SettingsTest, SharedStoreLivesInTheWritableDirectory) {

@@ -7,6 +7,8 @@
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "game/support/h7_TempDir.h"
 
 namespace {
@@ -109,6 +111,26 @@ TEST_F(FreeGoldTimerTest, TimerAndMainThreadGoldChangesAddUpExactly) {
     EXPECT_EQ(user->GetMoney(), -1000 + 6 * kPasses - kSpends);
     EXPECT_EQ(freeGoldGiven(), 6 * kPasses);
     EXPECT_EQ(savedGold(), user->GetMoney());
+}
+
+TEST_F(FreeGoldTimerTest, OnFramesAPassFollowsEverySecondOfFrameTime) {
+    user->SetMoney(19);
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    FreeGoldTimer timer(kT0);
+    timer.StartOnFrames(scheduler, hub);
+    EXPECT_TRUE(timer.IsOnFrames());
+    for (int frame = 0; frame < 60 * 30; ++frame) scheduler->update(1.0f / 60);  // half a minute
+    EXPECT_EQ(timer.GetCountdown(), 30);
+    EXPECT_EQ(user->GetMoney(), 19);
+    for (int frame = 0; frame < 60 * 30; ++frame) scheduler->update(1.0f / 60);
+    EXPECT_EQ(user->GetMoney(), 20);
+    EXPECT_EQ(freeGoldGiven(), 6);
+
+    timer.Stop();
+    EXPECT_FALSE(timer.IsOnFrames());
+    user->SetMoney(0);
+    for (int frame = 0; frame < 60 * 5; ++frame) scheduler->update(1.0f / 60);
+    EXPECT_EQ(timer.GetCountdown(), 60) << "no pass after the stop";
 }
 
 TEST_F(FreeGoldTimerTest, ThreadStopsOnRequest) {

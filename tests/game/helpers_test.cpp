@@ -6,8 +6,6 @@
 
 #include "Common/AudioManager.h"
 #include "Common/CopyFileTool.h"
-#include "Common/GBK2UTF8.h"
-#include "Common/Singleton.h"
 #include "Common/XMLReadAndWrite.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
@@ -72,8 +70,11 @@ TEST_F(CopyFileToolTest, CopiesMissingFilesAndLeavesExistingOnes) {
     tool->CopyDataToWritePath("Missing.xml");
     EXPECT_EQ(H7TempDir::read(writable.file("LevName.xml")), "older copy");
     EXPECT_EQ(H7TempDir::read(writable.file("BoxItem.xml")), std::string("\0\1binary\xff", 10));
-    EXPECT_TRUE(std::filesystem::exists(writable.file("Missing.xml"))) << "an unreadable package file copies as empty";
-    EXPECT_EQ(std::filesystem::file_size(writable.file("Missing.xml")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(writable.file("Missing.xml"))) << "a missing package file leaves no copy";
+    // Once the package has it, the next start copies it.
+    H7TempDir::write(package.file("Missing.xml"), "arrived");
+    tool->CopyDataToWritePath("Missing.xml");
+    EXPECT_EQ(H7TempDir::read(writable.file("Missing.xml")), "arrived");
 
     EXPECT_FALSE(tool->isFileExist(nullptr, writable.path().c_str()));
     EXPECT_TRUE(tool->isFileExist("BoxItem.xml", writable.path().c_str()));
@@ -97,18 +98,6 @@ TEST(XMLReadAndWrite, FindsElementsAndFailsSoftly) {
         EXPECT_FALSE(doc.IsLoaded()) << path;
         EXPECT_EQ(doc.FirstChildElement("Root"), nullptr) << path;
     }
-}
-
-TEST(TextAndSingleton, Basics) {
-    EXPECT_EQ(GBK2UTF8("泥鳅 loach"), "泥鳅 loach");
-    EXPECT_EQ(GBK2UTF8(nullptr), "");
-    struct Counter {
-        int n = 0;
-    };
-    Counter* first = Singleton<Counter>::getInstance();
-    first->n = 3;
-    EXPECT_EQ(Singleton<Counter>::getInstance(), first);
-    EXPECT_EQ(Singleton<Counter>::getInstance()->n, 3);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "App/ConfigDefaults.h"
 #include "App/HostBridge.h"
@@ -229,6 +230,9 @@ TEST_F(UserInfoTest, SaveFailingHalfWayKeepsThePreviousProfile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save is reported";
 
     EXPECT_EQ(H7TempDir::read(path), before);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"data1"}) << "no partial file is left beside it";
     UserInfo store;
     EXPECT_TRUE(store.Load());
     EXPECT_EQ(store.GetMoney(), 77);
