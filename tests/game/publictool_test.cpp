@@ -70,7 +70,7 @@ TEST_F(PublicToolTest, ConstructionThenLaunchData) {
     EXPECT_TRUE(UserInfo::GetUserInfo()->IsLoaded());
     EXPECT_EQ(UserInfo::GetUserInfo()->GetMoney(), 432);
     EXPECT_TRUE(std::filesystem::exists(dir.file("LevName.xml")));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("RewardResInfo.xml")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("RewardResInfo.xml"))) << "not in this package: nothing copied";
     const std::map<int32_t, SHOUTYPE> hands = {{0, SHOUTYPE_NORMAL}, {1, SHOUTYPE_NVREN}, {2, SHOUTYPE_LAOREN}};
     EXPECT_EQ(hub->handTable, hands);
     hub->setHandValue(SHOUTYPE_NVREN);
