@@ -226,6 +226,13 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
     std::string cmd = std::string("'") + MIREFIN_BINARY + "' --headless 2>'" + dir.file("e") + "'";
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 2);
+    // A script without --headless still plays headless, even where a window is the default.
+    dir.write("s.txt", "shot plain\n");
+    cmd = "MIREFIN_BACKEND=window '" + std::string(MIREFIN_BINARY) + "' --demo --script '" + dir.file("s.txt") +
+          "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' 2>'" + dir.file("e") + "'";
+    raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(readPng(dir.file("plain.png")).width, 640);
 }
 
 }  // namespace
