@@ -115,7 +115,7 @@ private:
 Runner::Runner(RunnerSettings settings) : m_settings(std::move(settings)) {
     m_flags.addSwitch("--headless", "draw into an image instead of a window (needs --script)",
                       [this] { m_headlessFlag = true; });
-    m_flags.addValue("--script", "FILE", "play the script's input and screenshots at 1/60 s per frame",
+    m_flags.addValue("--script", "FILE", "play the script's input and screenshots headless at 1/60 s per frame",
                      [this](const std::string& v, std::string& error) {
                          if (v.empty()) {
                              error = "empty script path";
@@ -177,7 +177,8 @@ int Runner::run(int argc, const char* const* argv) {
         return 2;
     }
     std::string error;
-    if (!chooseBackend(m_headlessFlag, std::getenv("MIREFIN_BACKEND"), m_backend, error)) {
+    // A script plays headless: the window backend has no fixed step and no shots.
+    if (!chooseBackend(m_headlessFlag || !m_script.empty(), std::getenv("MIREFIN_BACKEND"), m_backend, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

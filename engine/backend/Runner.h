@@ -38,7 +38,8 @@ public:
 
     // Parses the command line, opens the backend, delivers the launch to the application
     // object, then runs the window's frame loop until the game ends (or the window closes),
-    // or plays the script at a fixed step of 1/60 s and returns when it is done.
+    // or plays the script at a fixed step of 1/60 s and returns when it is done (a script
+    // always plays headless).
     // Returns the exit status: 0 done, 1 a failure while running, 2 a bad command line or script.
     int run(int argc, const char* const* argv);
 

@@ -29,8 +29,8 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
-    // Starts a frame, cleared to the colour. Sizes are the design size in points and the
-    // output size in pixels; the point-to-pixel mapping is exact fit.
+    // Starts a frame, cleared to the colour. The backend maps the design size (points) onto
+    // its output (pixels) by exact fit.
     virtual void beginFrame(const Color4B& clear) = 0;
     // Queues a quad; consecutive quads with the same texture, blend and sampling batch
     // into one draw call. The texture stays valid until the end of the frame.

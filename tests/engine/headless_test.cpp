@@ -1,7 +1,15 @@
 // The headless runner: scripts checked before they play, and the binary's scripted runs and shots.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -226,6 +234,51 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
     std::string cmd = std::string("'") + MIREFIN_BINARY + "' --headless 2>'" + dir.file("e") + "'";
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 2);
+    // A script without --headless still plays headless, even where a window is the default.
+    dir.write("s.txt", "shot plain\n");
+    cmd = "MIREFIN_BACKEND=window '" + std::string(MIREFIN_BINARY) + "' --demo --script '" + dir.file("s.txt") +
+          "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' 2>'" + dir.file("e") + "'";
+    raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(readPng(dir.file("plain.png")).width, 640);
+}
+
+TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
+    // SDL's dummy video driver gives a window with the software renderer; SDL turns SIGTERM
+    // into a quit request, which ends the loop cleanly.
+    TempDir dir;
+    const std::string err = dir.file("stderr.txt");
+    const std::string dataDir = dir.path();
+    std::vector<std::string> args = {MIREFIN_BINARY, "--demo", "--data-dir", dataDir, "--window", "200x300"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envs = {"MIREFIN_BACKEND=window", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    std::vector<char*> envp;
+    for (std::string& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, MIREFIN_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    auto logged = [&] {
+        std::ifstream in(err);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    // Wait (at most a minute) until the window is up, then let a few frames run.
+    for (int i = 0; i < 600 && logged().find("renderer") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_NE(logged().find("window 200x300"), std::string::npos) << logged();
+    ASSERT_TRUE(WIFEXITED(status)) << logged();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << logged();
 }
 
 }  // namespace

@@ -293,6 +293,18 @@ TEST_F(RenderTest, TurnedNodesShowTheirTextureTheRightWayRound) {
         EXPECT_EQ(at(img, 39, 50), kBlack);
         AutoreleasePool::instance().drain();
     }
+    // Tint and opacity apply to a turned quad too.
+    Sprite* tinted = Sprite::createWithTexture(tex.get());
+    tinted->setPosition(50, 50);
+    tinted->setRotation(90);
+    tinted->setColor(Color3B(255, 0, 255));
+    tinted->setOpacity(128);
+    Image dim = draw(tinted);
+    EXPECT_TRUE(near(at(dim, 42, 57), Color4B(0, 0, 128, 255))) << describe(at(dim, 42, 57));      // blue
+    EXPECT_TRUE(near(at(dim, 57, 42), Color4B(0, 0, 0, 255))) << describe(at(dim, 57, 42));        // green
+    EXPECT_TRUE(near(at(dim, 57, 57), Color4B(128, 0, 0, 255))) << describe(at(dim, 57, 57));      // red
+    AutoreleasePool::instance().drain();
+
     // Any other angle: the centre keeps its colour mix and the corners of the box stay clear.
     Sprite* s = Sprite::createWithTexture(tex.get());
     s->setPosition(50, 50);

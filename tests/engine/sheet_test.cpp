@@ -111,7 +111,7 @@ Image quadrants(int w, int h) {
 }
 
 // A frame as a packer describes it, in pixels.
-struct FrameSpec {
+struct PackedFrame {
     std::string name;
     float x, y, w, h;  // region origin in the texture; unrotated picture size
     bool rotated;
@@ -123,8 +123,8 @@ struct FrameSpec {
 // The 16 × 16 pixel sheet: "plain" 4×4 quadrants; "turned" 4×2 quadrants stored rotated;
 // "trimmed" an 8×8 picture of which only its top-right 4×2 is yellow; "bar" 8×2, left half
 // red and right half green, and "bar-turned" the same bar stored rotated.
-const std::vector<FrameSpec>& sheetFrames() {
-    static const std::vector<FrameSpec> frames = {
+const std::vector<PackedFrame>& sheetFrames() {
+    static const std::vector<PackedFrame> frames = {
         {"plain", 0, 0, 4, 4, false, 0, 0, 4, 4, 0, 0},
         {"turned", 4, 0, 4, 2, true, 0, 0, 4, 2, 0, 0},
         {"trimmed", 8, 0, 4, 2, false, 2, 3, 8, 8, 4, 0},
@@ -157,7 +157,7 @@ std::string num(float v) {
 // describe rotated frames, so those are left out there).
 std::string sheetText(int format, const std::string& textureName) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>\n";
-    for (const FrameSpec& f : sheetFrames()) {
+    for (const PackedFrame& f : sheetFrames()) {
         if (f.rotated && format < 2) continue;
         out += "<key>" + f.name + "</key><dict>";
         auto key = [&](const std::string& k, const std::string& v) { out += "<key>" + k + "</key>" + v; };
@@ -245,7 +245,7 @@ TEST_P(SheetTest, FramesKeepRectRotationOffsetAndSourceSizeInPoints) {
     LogCapture log;
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
     EXPECT_TRUE(log.errors().empty());
-    for (const FrameSpec& f : sheetFrames()) {
+    for (const PackedFrame& f : sheetFrames()) {
         SCOPED_TRACE(f.name);
         SpriteFrame* frame = SpriteFrameCache::getInstance()->findSpriteFrame(f.name);
         if (f.rotated && format < 2) {

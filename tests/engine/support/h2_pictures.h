@@ -1,4 +1,4 @@
-// Test helpers for the render tests: temporary folders, small pictures and sheet text.
+// Test helpers for the render tests: temporary folders and small pictures.
 #pragma once
 #include <unistd.h>
 
