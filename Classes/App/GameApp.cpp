@@ -1,6 +1,7 @@
 // The application object: the launch sequence, the moves to and from the background and the statistics uploads.
 #include "App/GameApp.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -9,8 +10,11 @@
 #include "App/HostBridge.h"
 #include "App/SmartRes.h"
 #include "Common/AudioManager.h"
+#include "Common/GBK2UTF8.h"
 #include "Data/PublicTool.h"
 #include "Data/RewardInfo.h"
+#include "Data/UserInfo.h"
+#include "Scene/BackgroundLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
@@ -18,6 +22,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/LabelTTF.h"
 
 namespace {
 
@@ -28,6 +33,45 @@ void installConfigDefaults() {
     for (const ConfigDefaults::Entry& e : ConfigDefaults::kEntries) defaults[std::string(e.key)] = std::string(e.value);
     eng::Config::getInstance()->setDefaults(defaults);
 }
+
+// The first screen until the title screen exists: the pond, the game's name and the player's
+// gold and level. Built on entering, once the launch has loaded the pond sheet.
+class WelcomeLayer : public eng::Layer {
+public:
+    static WelcomeLayer* create() {
+        WelcomeLayer* layer = new WelcomeLayer();
+        if (layer->init()) return static_cast<WelcomeLayer*>(layer->autorelease());
+        delete layer;
+        return nullptr;
+    }
+    void onEnter() override {
+        eng::Layer::onEnter();
+        if (m_built) return;
+        m_built = true;
+        if (BackgroundLayer* pond = BackgroundLayer::create()) addChild(pond, -10);
+        const eng::Color3B darkRed{97, 27, 45};
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %d   %s %d", GBK2UTF8("金币").c_str(), UserInfo::GetUserInfo()->GetMoney(),
+                      GBK2UTF8("等级").c_str(), UserInfo::GetUserInfo()->GetLv());
+        struct Text {
+            std::string text;
+            const char* font;
+            float size;
+            float y;
+        };
+        for (const Text& t : {Text{"Mirefin", "Berlin Sans FB Demi", 44, 345}, Text{GBK2UTF8("快乐捉泥鳅"), "Arial", 24, 305},
+                              Text{line, "Arial", 18, 275}}) {
+            eng::LabelTTF* label = eng::LabelTTF::create(t.text, t.font, t.size);
+            if (label == nullptr) continue;
+            label->setColor(darkRed);
+            label->setPosition(160, t.y);
+            addChild(label);
+        }
+    }
+
+private:
+    bool m_built = false;
+};
 
 }  // namespace
 
@@ -133,8 +177,10 @@ std::string GameApp::GetTJData() {
 void GameApp::PostData() { PublicTool::sharedPublicTool()->PostTongjiText(GetTJData()); }
 
 eng::Scene* GameApp::CreateFirstScene() {
-    // A plain pond-coloured scene until the title screen exists.
+    // A plain welcome until the title screen exists.
     eng::Scene* scene = eng::Scene::create();
-    if (scene != nullptr) scene->addChild(eng::LayerColor::create(eng::Color4B{38, 92, 118, 255}));
+    if (scene == nullptr) return nullptr;
+    scene->addChild(eng::LayerColor::create(eng::Color4B{38, 92, 118, 255}));
+    if (WelcomeLayer* welcome = WelcomeLayer::create()) scene->addChild(welcome);
     return scene;
 }
