@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/backend/FrameRateTitle.h"
 #include "engine/backend/Runner.h"
 #include "engine/backend/headless/ScriptPlayer.h"
 #include "engine/render/Image.h"
@@ -83,6 +84,25 @@ TEST(ScriptPlayerTest, OtherFacilitiesAddCommandsThatTakeFreeText) {
     EXPECT_EQ(player.lines()[0].rest, "hello,   world");
     EXPECT_FALSE(player.load("say\n", error));
     EXPECT_NE(ScriptCommands::instance().find("wait"), nullptr);
+}
+
+TEST(RunnerTest, TheFrameRateShowsInTheTitleEveryHalfSecondWhileOnAndGoesWhenOff) {
+    FrameRateTitle title("Game");
+    struct Step {
+        bool display;
+        double dt;
+        std::optional<std::string> shown;
+    };
+    const Step steps[] = {
+        {false, 0.3, std::nullopt},
+        {true, 0.3, std::nullopt},
+        {true, 0.3, "Game  60.0 fps  3 draw calls"},
+        {true, 0.3, std::nullopt},
+        {false, 0.1, "Game"},
+        {false, 0.6, std::nullopt},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(title.frame(steps[i].display, steps[i].dt, 60, 3), steps[i].shown) << "step " << i;
 }
 
 TEST(RunnerTest, TheBackendIsChosenByFlagOrEnvironment) {
