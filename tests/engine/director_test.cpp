@@ -19,10 +19,8 @@ using test::kFrame;
 class Watched : public Layer {
 public:
     static Watched* create(std::vector<std::string>* log, const char* name) {
-        auto* w = new Watched;
+        auto* w = new Watched(log, name);
         w->init();
-        w->m_log = log;
-        w->m_name = name;
         w->autorelease();
         return w;
     }
@@ -38,7 +36,8 @@ public:
     int ticks = 0;
 
 private:
-    std::vector<std::string>* m_log = nullptr;
+    Watched(std::vector<std::string>* log, const char* name) : m_log(log), m_name(name) {}
+    std::vector<std::string>* m_log;
     std::string m_name;
 };
 
