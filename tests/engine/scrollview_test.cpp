@@ -6,7 +6,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
-#include "support/h4_recording_renderer.h"
+#include "support/RecordingRenderer.h"
 
 namespace eng {
 namespace {
@@ -151,7 +151,7 @@ TEST_F(ScrollViewTest, AButtonScrolledOutOfTheViewCannotBePressed) {
 }
 
 TEST_F(ScrollViewTest, ClipsItsChildrenToTheView) {
-    testing::RecordingRenderer r;
+    test::RecordingRenderer r;
     r.beginFrame(Color4B::BLACK);
     scene->visit(r);
     ASSERT_EQ(r.pushed.size(), 1u);

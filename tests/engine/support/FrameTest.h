@@ -6,11 +6,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-namespace eng::test {
+namespace test {
 
 inline constexpr float kFrame = 1.f / 60;
 
-class CoreFrames : public ::testing::Test {
+class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         director()->reset();
@@ -20,18 +20,18 @@ protected:
     }
     void TearDown() override { director()->reset(); }
 
-    static Director* director() { return Director::getInstance(); }
+    static eng::Director* director() { return eng::Director::getInstance(); }
     // Runs frames of fixed length.
     static void frames(int n, float dt = kFrame) {
         for (int i = 0; i < n; ++i) director()->mainLoop(dt);
     }
     // A running scene, entered by one frame.
-    static Scene* runScene() {
-        Scene* s = Scene::create();
+    static eng::Scene* runScene() {
+        eng::Scene* s = eng::Scene::create();
         director()->runWithScene(s);
         frames(1, 0);
         return s;
     }
 };
 
-}  // namespace eng::test
+}  // namespace test
