@@ -1,6 +1,7 @@
 // The application object: the launch sequence, the moves to and from the background and the statistics uploads.
 #include "App/GameApp.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -9,15 +10,20 @@
 #include "App/HostBridge.h"
 #include "App/SmartRes.h"
 #include "Common/AudioManager.h"
+#include "Common/GBK2UTF8.h"
 #include "Data/PublicTool.h"
 #include "Data/RewardInfo.h"
+#include "Data/UserInfo.h"
+#include "Scene/BackgroundLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/LabelTTF.h"
 
 namespace {
 
@@ -29,6 +35,45 @@ void installConfigDefaults() {
     eng::Config::getInstance()->setDefaults(defaults);
 }
 
+// The first screen until the title screen exists: the pond, the game's name and the player's
+// gold and level. Built on entering, once the launch has loaded the pond sheet.
+class WelcomeLayer : public eng::Layer {
+public:
+    static WelcomeLayer* create() {
+        WelcomeLayer* layer = new WelcomeLayer();
+        if (layer->init()) return static_cast<WelcomeLayer*>(layer->autorelease());
+        delete layer;
+        return nullptr;
+    }
+    void onEnter() override {
+        eng::Layer::onEnter();
+        if (m_built) return;
+        m_built = true;
+        if (BackgroundLayer* pond = BackgroundLayer::create()) addChild(pond, -10);
+        const eng::Color3B darkRed{97, 27, 45};
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %d   %s %d", GBK2UTF8("金币").c_str(), UserInfo::GetUserInfo()->GetMoney(),
+                      GBK2UTF8("等级").c_str(), UserInfo::GetUserInfo()->GetLv());
+        struct Text {
+            std::string text;
+            const char* font;
+            float size;
+            float y;
+        };
+        for (const Text& t : {Text{GBK2UTF8("Mirefin"), "Berlin Sans FB Demi", 44, 345}, Text{GBK2UTF8("快乐捉泥鳅"), "Arial", 24, 305},
+                              Text{line, "Arial", 18, 275}}) {
+            eng::LabelTTF* label = eng::LabelTTF::create(t.text, t.font, t.size);
+            if (label == nullptr) continue;
+            label->setColor(darkRed);
+            label->setPosition(160, t.y);
+            addChild(label);
+        }
+    }
+
+private:
+    bool m_built = false;
+};
+
 }  // namespace
 
 GameApp::GameApp() { installConfigDefaults(); }
@@ -39,7 +84,9 @@ bool GameApp::applicationDidFinishLaunching() {
     // 1. The runner has attached its view to the director already.
     // 2. The 320 x 480 virtual screen.
     SmartRes::sharedRes()->setVirtualScreenWidth(320, 480);
-    // 3. Textures are 32-bit RGBA throughout the engine; nothing to choose.
+    // 3. Textures made from now on are 32-bit RGBA, 8 bits a channel. The engine reads no PVR
+    // textures, so there is no premultiplied-alpha flag to declare.
+    eng::Texture2D::setDefaultAlphaPixelFormat(eng::PixelFormat::RGBA8888);
     // 4. No frame-rate display, 60 frames a second.
     eng::Director* director = eng::Director::getInstance();
     director->setDisplayStats(false);
@@ -133,8 +180,10 @@ std::string GameApp::GetTJData() {
 void GameApp::PostData() { PublicTool::sharedPublicTool()->PostTongjiText(GetTJData()); }
 
 eng::Scene* GameApp::CreateFirstScene() {
-    // A plain pond-coloured scene until the title screen exists.
+    // A plain welcome until the title screen exists.
     eng::Scene* scene = eng::Scene::create();
-    if (scene != nullptr) scene->addChild(eng::LayerColor::create(eng::Color4B{38, 92, 118, 255}));
+    if (scene == nullptr) return nullptr;
+    scene->addChild(eng::LayerColor::create(eng::Color4B{38, 92, 118, 255}));
+    if (WelcomeLayer* welcome = WelcomeLayer::create()) scene->addChild(welcome);
     return scene;
 }

@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "demo_widgets.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -239,9 +240,9 @@ bool DemoApp::applicationDidFinishLaunching() {
     d->setAnimationInterval(1.0 / 60);
     if (!loadDemoSheet()) return false;
     Scene* scene = Scene::create();
-    PondLayer* pond = PondLayer::create();
-    if (!scene || !pond) return false;
-    scene->addChild(pond);
+    Layer* content = m_widgets ? demo::createWidgetsDemo() : static_cast<Layer*>(PondLayer::create());
+    if (!scene || !content) return false;
+    scene->addChild(content);
     d->runWithScene(scene);
     return true;
 }

@@ -11,8 +11,10 @@
 
 int main(int argc, char** argv) {
     eng::Runner runner(eng::RunnerSettings{"Mirefin", eng::Size(320, 480)});
-    bool demo = false;
+    bool demo = false, widgets = false;
     runner.flags().addSwitch("--demo", "run the engine's demo scene instead of the game", [&demo] { demo = true; });
+    runner.flags().addSwitch("--demo-widgets", "run the engine's widgets demo (text, char map, nine-slice, scroll view)",
+                             [&widgets] { widgets = true; });
     registerGameScriptCommands();
 
     std::unique_ptr<eng::Application> app;
@@ -23,8 +25,8 @@ int main(int argc, char** argv) {
         registerDesktopHost(host);
         // Headless frames step a fixed time: the free-gold timer follows them, so scripts repeat.
         GameApp::SetTimerOnFrames(r.backend() == eng::BackendKind::Headless);
-        if (demo) {
-            app = std::make_unique<eng::DemoApp>();
+        if (demo || widgets) {
+            app = std::make_unique<eng::DemoApp>(widgets);
         } else {
             app = std::make_unique<GameApp>();
         }

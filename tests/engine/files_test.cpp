@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/platform/FileUtils.h"
 #include "support/TempDir.h"
@@ -115,6 +116,28 @@ TEST_F(FilesTest, FullPathAndReadsResolveAgainstThePackage) {
     EXPECT_TRUE(files->getFileData("missing.bin").empty());
     EXPECT_FALSE(files->isFileExist("missing.bin"));
     EXPECT_FALSE(files->isFileExist(""));
+}
+
+TEST_F(FilesTest, RelativeDirectoriesAreTakenFromTheCurrentDirectory) {
+    // As from "--package-dir pkg --data-dir ./data": both then hold for any later read.
+    std::string cwd(4096, '\0');
+    ASSERT_NE(getcwd(cwd.data(), cwd.size()), nullptr);
+    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+    ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+    files->setPackagePath("pkg");
+    files->setWritablePath("./data");
+    const std::string package = files->getPackagePath(), writable = files->getWritablePath();
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+
+    EXPECT_EQ(package, tmp.file("pkg/"));
+    EXPECT_EQ(writable, tmp.file("data/"));
+    ASSERT_TRUE(FileUtils::createDirectories(package));
+    tmp.write("pkg/sheet.plist", "frames");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(writable + "data1", "saved", 5));
+    // A resolved package path and a writable path read back as themselves.
+    EXPECT_EQ(files->getStringFromFile(files->fullPathForFilename("sheet.plist")), "frames");
+    EXPECT_EQ(files->getStringFromFile(writable + "data1"), "saved");
+    EXPECT_TRUE(files->isFileExist(writable + "data1"));
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {

@@ -82,6 +82,25 @@ TEST_F(MenuTest, SlidingMovesTheHighlightAndOnlyTheItemReleasedOnActivates) {
     EXPECT_EQ(activated, std::vector<int>{2});
 }
 
+TEST_F(MenuTest, AnEndWithNoMoveBeforeItActivatesOnlyWhenOverThePressedItem) {
+    struct Case {
+        Vec2 release;
+        std::vector<int> activated;
+    };
+    const Case cases[] = {
+        {{60, 110}, {0}},  // still over the pressed item
+        {{50, 300}, {}},   // off every item
+        {{150, 100}, {}},  // over another item
+    };
+    for (const Case& c : cases) {
+        activated.clear();
+        down({50, 100});
+        up(c.release);
+        EXPECT_EQ(activated, c.activated) << "released at " << c.release.x << "," << c.release.y;
+        EXPECT_EQ(looks(), "NNN");
+    }
+}
+
 TEST_F(MenuTest, ACancelActivatesNothing) {
     down({150, 100});
     cancel({150, 100});
