@@ -132,7 +132,7 @@ TEST_F(FilesTest, RelativeDirectoriesAreTakenFromTheCurrentDirectory) {
     EXPECT_EQ(package, tmp.file("pkg/"));
     EXPECT_EQ(writable, tmp.file("data/"));
     ASSERT_TRUE(FileUtils::createDirectories(package));
-    tmp.write("pkg/sheet.plist", "frames");
+    test::writeFile(tmp.file("pkg/sheet.plist"), "frames");
     ASSERT_TRUE(FileUtils::writeFileAtomically(writable + "data1", "saved", 5));
     // A resolved package path and a writable path read back as themselves.
     EXPECT_EQ(files->getStringFromFile(files->fullPathForFilename("sheet.plist")), "frames");
