@@ -7,17 +7,17 @@
 
 #include "engine/action/Actions.h"
 #include "engine/scene/Node.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
 
 using test::kFrame;
 
-class ActionTest : public test::CoreFrames {
+class ActionTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        CoreFrames::SetUp();
+        FrameTest::SetUp();
         runScene();
         node = Node::create();
         node->setPosition(10, 20);

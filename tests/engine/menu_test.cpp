@@ -6,7 +6,7 @@
 
 #include "engine/input/Touch.h"
 #include "engine/ui/Menu.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
@@ -17,10 +17,10 @@ Node* image(float w, float h) {
     return n;
 }
 
-class MenuTest : public test::CoreFrames {
+class MenuTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        CoreFrames::SetUp();
+        FrameTest::SetUp();
         scene = runScene();
         // Three 60×40 items side by side at y = 100, the menu at the origin.
         for (int i = 0; i < 3; ++i) {

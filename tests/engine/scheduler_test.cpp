@@ -8,7 +8,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
@@ -43,7 +43,7 @@ private:
     static unsigned long frame() { return Director::getInstance()->getTotalFrames(); }
 };
 
-class SchedulerTest : public test::CoreFrames {
+class SchedulerTest : public test::FrameTest {
 protected:
     Ticker* addTicker() {
         Ticker* t = Ticker::create();
