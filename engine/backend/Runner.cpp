@@ -267,7 +267,11 @@ int Runner::runWindow() {
     FrameRateTitle statsTitle(m_settings.title);
     while (status == 0 && !d->shouldQuit()) {
         input.pump();
-        if (d->isAnimationStopped() && !d->shouldQuit()) {
+        if (d->isAnimationStopped()) {
+            // A stopped loop runs no frame, but an end asked for meanwhile (a window closed
+            // while minimised) still takes effect.
+            d->mainLoop(0);
+            if (d->shouldQuit()) break;
             SDL_WaitEventTimeout(nullptr, 100);  // in the background: wake for events only
             last = SDL_GetPerformanceCounter();
             continue;

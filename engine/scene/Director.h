@@ -77,7 +77,8 @@ public:
     void end() { m_bPurgeRequested = true; }
     bool shouldQuit() const { return m_bQuit; }
     // One frame: the main-thread queue, the timers and actions, a pending scene change,
-    // drawing (when a renderer is set), the deferred-release pool.
+    // drawing (when a renderer is set), the deferred-release pool. While the loop is stopped
+    // it only carries out a pending end.
     void mainLoop(float dt);
     // Not owned; null skips drawing (tests).
     void setRenderer(Renderer* renderer) { m_pRenderer = renderer; }

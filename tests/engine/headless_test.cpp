@@ -18,7 +18,10 @@
 #include "engine/backend/FrameRateTitle.h"
 #include "engine/backend/Runner.h"
 #include "engine/backend/headless/ScriptPlayer.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
@@ -292,6 +295,47 @@ TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
     EXPECT_NE(logged().find("window 200x300"), std::string::npos) << logged();
     ASSERT_TRUE(WIFEXITED(status)) << logged();
     EXPECT_EQ(WEXITSTATUS(status), 0) << logged();
+}
+
+TEST(WindowRunTest, AnEndAskedForWhileTheLoopIsStoppedLeavesTheLoop) {
+    // As a window closed while minimised: the frame loop is stopped when the end comes.
+    // The run is forked so that a loop that never ends fails the test instead of hanging it.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct StopsThenEnds : Application {
+            bool applicationDidFinishLaunching() override {
+                Scene* scene = Scene::create();
+                scene->scheduleOnce(
+                    [](float) {
+                        Application::dispatchBackground();
+                        Director::getInstance()->end();
+                    },
+                    "minimise and close", 0.05f);
+                Director::getInstance()->runWithScene(scene);
+                return true;
+            }
+            void applicationDidEnterBackground() override {}
+            void applicationWillEnterForeground() override {}
+        } app;
+        setenv("MIREFIN_BACKEND", "window", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const char* argv[] = {"mirefin", "--window", "64x96"};
+        Runner runner;
+        _exit(runner.run(3, argv));
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 200 && (done = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the window loop kept waiting after the end";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
