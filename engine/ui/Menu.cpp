@@ -52,6 +52,12 @@ void Menu::removeChild(Node* child, bool cleanup) {
     Layer::removeChild(child, cleanup);
 }
 
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+    // The tracked item goes too: the touch then activates nothing.
+    m_pSelectedItem = nullptr;
+    Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
 void Menu::registerWithTouchDispatcher() {
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_nTouchPriority, m_bSwallowsTouches);
 }

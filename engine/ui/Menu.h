@@ -39,6 +39,7 @@ public:
     void addChild(Node* child, int zOrder) override;
     void addChild(Node* child, int zOrder, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void setEnabled(bool enabled) { m_bEnabled = enabled; }
     bool isEnabled() const { return m_bEnabled; }

@@ -101,6 +101,17 @@ TEST_F(MenuTest, AnEndWithNoMoveBeforeItActivatesOnlyWhenOverThePressedItem) {
     }
 }
 
+TEST_F(MenuTest, RemovingThePressedItemMidTouchActivatesNothing) {
+    frames(1);  // the menu holds the only reference to its items now
+    down({150, 100});
+    items[1]->removeFromParent();
+    up({150, 100});
+    down({50, 100});
+    menu->removeAllChildren();
+    up({50, 100});
+    EXPECT_TRUE(activated.empty());
+}
+
 TEST_F(MenuTest, ACancelActivatesNothing) {
     down({150, 100});
     cancel({150, 100});
