@@ -19,6 +19,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -59,7 +60,7 @@ public:
             float size;
             float y;
         };
-        for (const Text& t : {Text{"Mirefin", "Berlin Sans FB Demi", 44, 345}, Text{GBK2UTF8("快乐捉泥鳅"), "Arial", 24, 305},
+        for (const Text& t : {Text{GBK2UTF8("Mirefin"), "Berlin Sans FB Demi", 44, 345}, Text{GBK2UTF8("快乐捉泥鳅"), "Arial", 24, 305},
                               Text{line, "Arial", 18, 275}}) {
             eng::LabelTTF* label = eng::LabelTTF::create(t.text, t.font, t.size);
             if (label == nullptr) continue;
@@ -83,7 +84,9 @@ bool GameApp::applicationDidFinishLaunching() {
     // 1. The runner has attached its view to the director already.
     // 2. The 320 x 480 virtual screen.
     SmartRes::sharedRes()->setVirtualScreenWidth(320, 480);
-    // 3. Textures are 32-bit RGBA throughout the engine; nothing to choose.
+    // 3. Textures made from now on are 32-bit RGBA, 8 bits a channel. The engine reads no PVR
+    // textures, so there is no premultiplied-alpha flag to declare.
+    eng::Texture2D::setDefaultAlphaPixelFormat(eng::PixelFormat::RGBA8888);
     // 4. No frame-rate display, 60 frames a second.
     eng::Director* director = eng::Director::getInstance();
     director->setDisplayStats(false);

@@ -79,7 +79,9 @@ std::string hubJson() {
     o << ",\"betData\":"
       << array(h->betData, 3, [](const BET_DATA(&table)[5]) {
              return array(table, 5, [](const BET_DATA& r) {
-                 return "[" + num(r.beilv) + "," + num(r.minMoney) + "," + num(r.maxMoney) + "]";
+                 std::string row = "[";
+                 row.append(num(r.beilv)).append(",").append(num(r.minMoney)).append(",").append(num(r.maxMoney));
+                 return row.append("]");
              });
          });
     o << ",\"gailvTable\":" << array(h->gailvTable, 6, [](const int32_t(&row)[6]) { return ints(row, 6); });
@@ -138,10 +140,11 @@ void RegisterDumpSection(const std::string& name, std::function<std::string()> j
 }
 
 std::string GameDumpJson() {
-    std::string out = "{\"profile\":" + profileJson() + ",\"settings\":" + settingsJson() + ",\"hub\":" + hubJson();
+    std::string out = "{\"profile\":";
+    out.append(profileJson()).append(",\"settings\":").append(settingsJson()).append(",\"hub\":").append(hubJson());
     for (const auto& [name, fn] : sections()) {
         if (name == "profile" || name == "settings" || name == "hub" || !fn) continue;
-        out += "," + JsonString(name) + ":" + fn();
+        out.append(",").append(JsonString(name)).append(":").append(fn());
     }
     return out + "}\n";
 }

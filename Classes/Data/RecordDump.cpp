@@ -11,7 +11,10 @@ namespace {
 
 std::string Ints(const int32_t* v, int n) {
     std::string out = "[";
-    for (int i = 0; i < n; ++i) out += (i ? "," : "") + std::to_string(v[i]);
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ',';
+        out += std::to_string(v[i]);
+    }
     return out + "]";
 }
 

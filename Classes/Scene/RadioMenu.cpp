@@ -3,8 +3,9 @@
 
 RadioMenu* RadioMenu::createWithItems(eng::MenuItem* first, const std::vector<eng::MenuItem*>& rest) {
     std::vector<eng::MenuItem*> items;
+    items.reserve(rest.size() + 1);
     if (first) items.push_back(first);
-    items.insert(items.end(), rest.begin(), rest.end());
+    for (eng::MenuItem* item : rest) items.push_back(item);
     return createWithArray(items);
 }
 

@@ -37,12 +37,14 @@ ActionManager::Element& ActionManager::element(Node* target) {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    const bool known = find(target) != nullptr;
     Element& e = element(target);
     if (std::find(e.actions.begin(), e.actions.end(), action) != e.actions.end()) {
         logError("ActionManager: the action is already running on this node");
         return;
     }
-    e.paused = paused;
+    // A target with actions keeps its state: pausing holds until it is resumed.
+    if (!known) e.paused = paused;
     action->retain();
     e.actions.push_back(action);
     action->startWithTarget(target);

@@ -17,7 +17,8 @@ public:
     ~ActionManager() override;
 
     // Starts the action on the target (the action is retained until it is done or stopped).
-    // `paused` sets the target's paused state. An action already running is refused (logged).
+    // `paused` is the state of a target without actions; one with actions keeps its own.
+    // An action already running is refused (logged).
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);

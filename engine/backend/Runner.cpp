@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/FrameRateTitle.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/backend/headless/ScriptPlayer.h"
 #include "engine/backend/sdl/SdlInput.h"
@@ -263,7 +264,7 @@ int Runner::runWindow() {
     }
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    double statsTime = 0;
+    FrameRateTitle statsTitle(m_settings.title);
     while (status == 0 && !d->shouldQuit()) {
         input.pump();
         if (d->isAnimationStopped() && !d->shouldQuit()) {
@@ -277,16 +278,9 @@ int Runner::runWindow() {
         last = now;
         input.tick(dt);
         d->mainLoop(float(dt));
-        if (d->isDisplayStats()) {
-            statsTime += dt;
-            if (statsTime >= 0.5) {
-                statsTime = 0;
-                char title[160];
-                std::snprintf(title, sizeof title, "%s  %.1f fps  %d draw calls", m_settings.title.c_str(),
-                              d->getFrameRate(), window->renderer().lastFrameDrawCalls());
-                SDL_SetWindowTitle(window->sdlWindow(), title);
-            }
-        }
+        if (auto title = statsTitle.frame(d->isDisplayStats(), dt, d->getFrameRate(),
+                                          window->renderer().lastFrameDrawCalls()))
+            SDL_SetWindowTitle(window->sdlWindow(), title->c_str());
         if (!window->hasVsync()) {
             const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
             const double wait = d->getAnimationInterval() - spent;

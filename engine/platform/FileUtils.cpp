@@ -18,6 +18,18 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// A relative directory is taken from the current one now, so later reads (which treat every
+// relative name as a package file name) and changes of directory cannot misplace it.
+std::string absoluteDir(const std::string& dir) {
+    if (dir.empty() || dir.front() == '/') return withSlash(dir);
+    std::string cwd(4096, '\0');
+    if (!::getcwd(cwd.data(), cwd.size())) return withSlash(dir);
+    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+    std::string rel = dir;
+    while (rel.rfind("./", 0) == 0) rel.erase(0, 2);
+    return withSlash(withSlash(cwd) + (rel == "." ? "" : rel));
+}
+
 std::string directoryOf(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return "./";
@@ -63,7 +75,7 @@ std::string FileUtils::getPackagePath() {
     std::lock_guard lock(mutex_);
     if (packagePath_.empty()) {
         const char* env = std::getenv("MIREFIN_PACKAGE_DIR");
-        packagePath_ = (env && *env) ? withSlash(env) : binaryDirectory() + "package/";
+        packagePath_ = (env && *env) ? absoluteDir(env) : binaryDirectory() + "package/";
     }
     return packagePath_;
 }
@@ -71,7 +83,7 @@ std::string FileUtils::getPackagePath() {
 void FileUtils::setPackagePath(const std::string& dir) {
     // An empty dir returns to the default, found again on the next query.
     std::lock_guard lock(mutex_);
-    packagePath_ = withSlash(dir);
+    packagePath_ = absoluteDir(dir);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) {
@@ -94,7 +106,7 @@ std::string FileUtils::getWritablePath() {
 void FileUtils::setWritablePath(const std::string& dir) {
     // An empty dir returns to the default, found again on the next query.
     std::lock_guard lock(mutex_);
-    writablePath_ = withSlash(dir);
+    writablePath_ = absoluteDir(dir);
     writableReady_ = false;
 }
 

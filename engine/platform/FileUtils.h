@@ -14,7 +14,8 @@ public:
     static FileUtils* getInstance();
 
     // The package directory: set explicitly (or by --package-dir), else $MIREFIN_PACKAGE_DIR,
-    // else the "package" folder beside the running binary. Setting "" returns to the default.
+    // else the "package" folder beside the running binary. A relative directory is taken from
+    // the current one when set. Setting "" returns to the default.
     std::string getPackagePath();
     void setPackagePath(const std::string& dir);
 
@@ -22,8 +23,8 @@ public:
     std::string fullPathForFilename(const std::string& name);
 
     // The writable directory: set explicitly (or by --data-dir), else $XDG_DATA_HOME/mirefin/,
-    // else ~/.local/share/mirefin/. Created (with its parents) when missing. Setting "" returns
-    // to the default.
+    // else ~/.local/share/mirefin/. Created (with its parents) when missing. A relative
+    // directory is taken from the current one when set. Setting "" returns to the default.
     std::string getWritablePath();
     void setWritablePath(const std::string& dir);
 

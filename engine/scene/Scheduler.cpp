@@ -35,6 +35,19 @@ Scheduler::Entry* Scheduler::findTimer(const Ref* target, SEL_SCHEDULE selector,
     return nullptr;
 }
 
+bool Scheduler::hasEntries(const Ref* target) const {
+    for (const auto* list : {&m_updates, &m_timers})
+        for (const auto& e : *list)
+            if (!e->removed && e->target == target) return true;
+    return false;
+}
+
+void Scheduler::adoptPaused(Ref* target, bool paused) {
+    // A target already known keeps its state: pausing holds until it is resumed.
+    if (m_paused.count(target) || hasEntries(target)) return;
+    setPaused(target, paused);
+}
+
 void Scheduler::setPaused(Ref* target, bool paused) {
     if (paused)
         m_paused.insert(target);
@@ -43,7 +56,7 @@ void Scheduler::setPaused(Ref* target, bool paused) {
 }
 
 void Scheduler::addTimer(std::unique_ptr<Entry> entry, bool paused) {
-    setPaused(entry->target, paused);
+    adoptPaused(entry->target, paused);
     if (Entry* existing = findTimer(entry->target, entry->selector, entry->key)) {
         existing->interval = entry->interval;
         return;
@@ -104,7 +117,7 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 
 void Scheduler::scheduleUpdate(Callback callback, Ref* target, int priority, bool paused) {
     if (!callback || !target) return;
-    setPaused(target, paused);
+    adoptPaused(target, paused);
     for (const auto& e : m_updates)
         if (!e->removed && e->target == target) {
             e->callback = std::move(callback);

@@ -27,7 +27,8 @@ public:
     // accumulated time. `delay` replaces the interval before the first firing. It fires
     // `repeat + 1` times in all, then unschedules itself (kRepeatForever: never). Scheduling
     // the same target and selector (or key) again only changes its interval.
-    // `paused` sets the target's paused state (see pauseTarget).
+    // `paused` is the state of a target the scheduler does not know yet (see pauseTarget);
+    // a known target keeps its own.
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused);
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
         schedule(selector, target, interval, kRepeatForever, 0, paused);
@@ -68,6 +69,8 @@ private:
     Entry* findTimer(const Ref* target, SEL_SCHEDULE selector, const std::string& key) const;
     void addTimer(std::unique_ptr<Entry> entry, bool paused);
     void setPaused(Ref* target, bool paused);
+    bool hasEntries(const Ref* target) const;
+    void adoptPaused(Ref* target, bool paused);
     void fire(Entry& e, float elapsed);
     void compact();
 

@@ -89,7 +89,7 @@ void Menu::ccTouchMoved(Touch* touch) {
     if (m_pSelectedItem) m_pSelectedItem->selected();
 }
 
-void Menu::ccTouchEnded(Touch*) {
+void Menu::ccTouchEnded(Touch* touch) {
     if (m_eState != MenuState::TrackingTouch) return;
     m_eState = MenuState::Waiting;
     MenuItem* item = m_pSelectedItem;
@@ -98,7 +98,8 @@ void Menu::ccTouchEnded(Touch*) {
         // The handler may tear this menu down.
         retain();
         item->unselected();
-        item->activate();
+        // The end may come at a place no move reported: only a release over the item counts.
+        if (itemForTouch(touch) == item) item->activate();
         release();
     }
 }

@@ -7,17 +7,17 @@
 
 #include "engine/action/Actions.h"
 #include "engine/scene/Node.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
 
 using test::kFrame;
 
-class ActionTest : public test::CoreFrames {
+class ActionTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        CoreFrames::SetUp();
+        FrameTest::SetUp();
         runScene();
         node = Node::create();
         node->setPosition(10, 20);
@@ -235,11 +235,14 @@ TEST_F(ActionTest, ManagerStopsByTagAndAllAndPausesWithTheNode) {
     EXPECT_EQ(node->getActionByTag(7), nullptr);
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
     node->pauseSchedulerAndActions();
+    node->runAction(ScaleTo::create(0.5f, 2));  // a paused node stays paused
     frames(30);
     EXPECT_FLOAT_EQ(node->getRotation(), 15);
+    EXPECT_FLOAT_EQ(node->getScale(), 1);
     node->resumeSchedulerAndActions();
     frames(15);
     EXPECT_FLOAT_EQ(node->getRotation(), 30);
+    EXPECT_FLOAT_EQ(node->getScale(), 1.5f);
     node->stopAllActions();
     frames(30);
     EXPECT_FLOAT_EQ(node->getRotation(), 30);

@@ -10,15 +10,15 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
 
-class AnimateTest : public test::CoreFrames {
+class AnimateTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        CoreFrames::SetUp();
+        FrameTest::SetUp();
         scene = runScene();
         std::vector<unsigned char> rgba(8 * 2 * 4, 255);
         Texture2D* texture = Texture2D::createWithData(rgba.data(), 8, 2);

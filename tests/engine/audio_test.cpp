@@ -13,12 +13,12 @@
 #include "engine/backend/sdl/AudioMixerEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/support/platform_TempDir.h"
+#include "support/TempDir.h"
 
 using eng::AudioCall;
 using eng::AudioEngine;
 using eng::NullAudioEngine;
-using testsupport::TempDir;
+using test::TempDir;
 
 namespace {
 
@@ -159,8 +159,8 @@ TEST(AudioSelection, DesktopUsesTheMixerAndFallsBackToNullWithoutADevice) {
 class MixerAudio : public testing::Test {
 protected:
     void SetUp() override {
-        tmp.write("short.wav", waveFile(2205));
-        tmp.write("long.wav", waveFile(22050 * 5));
+        test::writeFile(tmp.file("short.wav"), waveFile(2205));
+        test::writeFile(tmp.file("long.wav"), waveFile(22050 * 5));
         eng::FileUtils::getInstance()->setPackagePath(tmp.path());
         std::string error;
         audio = eng::createMixerAudioEngine(&error);

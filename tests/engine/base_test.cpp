@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
@@ -21,7 +21,7 @@ private:
     bool* m_gone;
 };
 
-class BaseTest : public test::CoreFrames {};
+class BaseTest : public test::FrameTest {};
 
 TEST_F(BaseTest, AnAutoreleasedObjectLivesUntilTheEndOfTheFrameUnlessRetained) {
     bool goneA = false, goneB = false;

@@ -5,11 +5,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FlagParser.h"
 #include "engine/platform/PlatformFlags.h"
-#include "engine/support/platform_TempDir.h"
+#include "support/TempDir.h"
 
 using eng::Config;
 using eng::FlagParser;
-using testsupport::TempDir;
+using test::TempDir;
 
 namespace {
 
@@ -56,8 +56,9 @@ TEST_F(ConfigTest, LayersOverrideInOrder) {
     config->setDefaults({{"odds_server", "http://old"}, {"stats_server", "http://built-in"},
                          {"time_server", "http://built-in"}, {"share_link", "http://built-in"}});
     config->setDefault("odds_server", "http://built-in");
-    pkg.write("config.ini", "stats_server=http://package\ntime_server=http://package\nshare_link=http://package\n");
-    data.write("config.ini", "time_server=http://writable\nshare_link=http://writable\n");
+    test::writeFile(pkg.file("config.ini"),
+                    "stats_server=http://package\ntime_server=http://package\nshare_link=http://package\n");
+    test::writeFile(data.file("config.ini"), "time_server=http://writable\nshare_link=http://writable\n");
     config->setOverride("share_link", "http://flag");
 
     EXPECT_EQ(config->getString("odds_server"), "http://built-in");
@@ -68,7 +69,7 @@ TEST_F(ConfigTest, LayersOverrideInOrder) {
     EXPECT_FALSE(config->hasKey("id_salt"));
 
     // Files are read once; reload() picks up a change.
-    data.write("config.ini", "odds_server=http://changed\n");
+    test::writeFile(data.file("config.ini"), "odds_server=http://changed\n");
     EXPECT_EQ(config->getString("odds_server"), "http://built-in");
     config->reload();
     EXPECT_EQ(config->getString("odds_server"), "http://changed");

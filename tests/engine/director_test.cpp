@@ -8,7 +8,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
+#include "support/RecordingRenderer.h"
 
 namespace eng {
 namespace {
@@ -19,10 +20,8 @@ using test::kFrame;
 class Watched : public Layer {
 public:
     static Watched* create(std::vector<std::string>* log, const char* name) {
-        auto* w = new Watched;
+        auto* w = new Watched(log, name);
         w->init();
-        w->m_log = log;
-        w->m_name = name;
         w->autorelease();
         return w;
     }
@@ -38,11 +37,12 @@ public:
     int ticks = 0;
 
 private:
-    std::vector<std::string>* m_log = nullptr;
+    Watched(std::vector<std::string>* log, const char* name) : m_log(log), m_name(name) {}
+    std::vector<std::string>* m_log;
     std::string m_name;
 };
 
-class DirectorTest : public test::CoreFrames {
+class DirectorTest : public test::FrameTest {
 protected:
     Scene* sceneWith(Watched*& w, const char* name) {
         Scene* s = Scene::create();
@@ -140,23 +140,8 @@ TEST_F(DirectorTest, ExactFitScalesXAndYIndependentlyForAWindowOfAnotherAspect) 
     EXPECT_NEAR(local.y, -120, 1e-3);
 }
 
-class CountingRenderer : public Renderer {
-public:
-    void beginFrame(const Color4B&) override { ++begun; }
-    void drawQuad(const Quad&, Texture2D*, BlendMode) override {}
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-    void endFrame() override {
-        ++ended;
-        if (onEnd) onEnd();
-    }
-    int lastFrameDrawCalls() const override { return 0; }
-    int begun = 0, ended = 0;
-    std::function<void()> onEnd;
-};
-
 TEST_F(DirectorTest, DeferredReleasesGoAfterTheFrameIsDrawn) {
-    CountingRenderer r;
+    test::RecordingRenderer r;
     director()->setRenderer(&r);
     runScene();
     Node* temp = Node::create();
@@ -171,7 +156,7 @@ TEST_F(DirectorTest, DeferredReleasesGoAfterTheFrameIsDrawn) {
 }
 
 TEST_F(DirectorTest, AStoppedLoopRunsNothingAndRestartsWhereItWas) {
-    CountingRenderer r;
+    test::RecordingRenderer r;
     director()->setRenderer(&r);
     Watched* w;
     director()->runWithScene(sceneWith(w, "w"));

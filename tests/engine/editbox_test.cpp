@@ -6,15 +6,15 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/EditBox.h"
-#include "support/h4_headless_scene.h"
+#include "support/HeadlessSceneTest.h"
 
 namespace eng {
 namespace {
 
-class EditBoxTest : public testing::HeadlessScene {
+class EditBoxTest : public test::HeadlessSceneTest {
 protected:
     EditBox* box(Vec2 centre, Size size = Size(200, 60)) {
-        Texture2D* grey = cells(1, 1, 8, [](int, int, int, int) { return Color4B(90, 90, 90, 255); });
+        Texture2D* grey = cells(1, 1, 8, 8, [](int, int, int, int) { return Color4B(90, 90, 90, 255); });
         auto* bg = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(grey, Rect(0, 0, 8, 8)), Rect(2, 2, 4, 4));
         EditBox* b = EditBox::create(size, bg);
         EXPECT_NE(b, nullptr);

@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/support/platform_TempDir.h"
+#include "support/TempDir.h"
 
 using eng::FileUtils;
-using testsupport::TempDir;
+using test::TempDir;
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(FilesTest, PackageDirectoryFromEnvironmentOrSetting) {
 TEST_F(FilesTest, FullPathAndReadsResolveAgainstThePackage) {
     files->setPackagePath(tmp.path());
     const std::string bytes("a\0b\xff\n\r", 6);
-    tmp.write("sound.wav", bytes);
+    test::writeFile(tmp.file("sound.wav"), bytes);
 
     EXPECT_EQ(files->fullPathForFilename("sound.wav"), tmp.file("sound.wav"));
     EXPECT_EQ(files->fullPathForFilename("/abs/x.png"), "/abs/x.png");
@@ -117,21 +118,43 @@ TEST_F(FilesTest, FullPathAndReadsResolveAgainstThePackage) {
     EXPECT_FALSE(files->isFileExist(""));
 }
 
+TEST_F(FilesTest, RelativeDirectoriesAreTakenFromTheCurrentDirectory) {
+    // As from "--package-dir pkg --data-dir ./data": both then hold for any later read.
+    std::string cwd(4096, '\0');
+    ASSERT_NE(getcwd(cwd.data(), cwd.size()), nullptr);
+    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+    ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+    files->setPackagePath("pkg");
+    files->setWritablePath("./data");
+    const std::string package = files->getPackagePath(), writable = files->getWritablePath();
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+
+    EXPECT_EQ(package, tmp.file("pkg/"));
+    EXPECT_EQ(writable, tmp.file("data/"));
+    ASSERT_TRUE(FileUtils::createDirectories(package));
+    test::writeFile(tmp.file("pkg/sheet.plist"), "frames");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(writable + "data1", "saved", 5));
+    // A resolved package path and a writable path read back as themselves.
+    EXPECT_EQ(files->getStringFromFile(files->fullPathForFilename("sheet.plist")), "frames");
+    EXPECT_EQ(files->getStringFromFile(writable + "data1"), "saved");
+    EXPECT_TRUE(files->isFileExist(writable + "data1"));
+}
+
 TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     const std::string path = tmp.file("data1");
-    tmp.write("data1", std::string(10000, 'x'));
+    test::writeFile(tmp.file("data1"), std::string(10000, 'x'));
     const std::string next("new\0content", 11);
 
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, next.data(), next.size()));
-    EXPECT_EQ(TempDir::read(path), next);
+    EXPECT_EQ(test::readFile(path), next);
     EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"data1"});
 
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, nullptr, 0));
-    EXPECT_EQ(TempDir::read(path), "");
+    EXPECT_EQ(test::readFile(path), "");
 }
 
 TEST_F(FilesTest, AtomicWriteFailureLeavesOldFileUntouched) {
-    tmp.write("keep", "old");
+    test::writeFile(tmp.file("keep"), "old");
     ASSERT_EQ(mkdir(tmp.file("adir").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(tmp.file("adir/inner").c_str(), 0755), 0);
 
@@ -142,7 +165,7 @@ TEST_F(FilesTest, AtomicWriteFailureLeavesOldFileUntouched) {
     EXPECT_FALSE(FileUtils::writeFileAtomically(tmp.file("nodir/keep"), "x", 1));
     EXPECT_FALSE(FileUtils::writeFileAtomically(tmp.path(), "x", 1));
 
-    EXPECT_EQ(TempDir::read(tmp.file("keep")), "old");
+    EXPECT_EQ(test::readFile(tmp.file("keep")), "old");
     auto names = entries(tmp.path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"adir", "keep"}));

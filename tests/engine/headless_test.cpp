@@ -15,17 +15,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/backend/FrameRateTitle.h"
 #include "engine/backend/Runner.h"
 #include "engine/backend/headless/ScriptPlayer.h"
 #include "engine/render/Image.h"
-#include "support/h2_pictures.h"
+#include "support/Pictures.h"
+#include "support/TempDir.h"
 
 namespace eng {
 namespace {
 
-using testing::near;
-using testing::pixelAt;
-using testing::TempDir;
+using test::near;
+using test::pixelAt;
+using test::TempDir;
 
 TEST(ScriptPlayerTest, ReadsCommandsSkippingCommentsAndBlankLines) {
     ScriptPlayer player;
@@ -85,6 +87,25 @@ TEST(ScriptPlayerTest, OtherFacilitiesAddCommandsThatTakeFreeText) {
     EXPECT_NE(ScriptCommands::instance().find("wait"), nullptr);
 }
 
+TEST(RunnerTest, TheFrameRateShowsInTheTitleEveryHalfSecondWhileOnAndGoesWhenOff) {
+    FrameRateTitle title("Game");
+    struct Step {
+        bool display;
+        double dt;
+        std::optional<std::string> shown;
+    };
+    const Step steps[] = {
+        {false, 0.3, std::nullopt},
+        {true, 0.3, std::nullopt},
+        {true, 0.3, "Game  60.0 fps  3 draw calls"},
+        {true, 0.3, std::nullopt},
+        {false, 0.1, "Game"},
+        {false, 0.6, std::nullopt},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(title.frame(steps[i].display, steps[i].dt, 60, 3), steps[i].shown) << "step " << i;
+}
+
 TEST(RunnerTest, TheBackendIsChosenByFlagOrEnvironment) {
     struct Case {
         bool flag;
@@ -116,23 +137,20 @@ struct RunResult {
 
 // Runs the game binary headless with a script in the folder; shots land there too.
 RunResult runScript(const TempDir& dir, const std::string& script, const std::string& extra = "") {
-    dir.write("script.txt", script);
+    test::writeFile(dir.file("script.txt"), script);
     const std::string cmd = std::string("'") + MIREFIN_BINARY + "' --demo --headless --script '" + dir.file("script.txt") +
                             "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' " + extra + " 2>'" +
                             dir.file("stderr.txt") + "'";
     RunResult r;
     int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(dir.file("stderr.txt"));
-    std::stringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
+    r.err = test::readFile(dir.file("stderr.txt"));
     return r;
 }
 
 Image readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = test::readFile(path);
+    const std::vector<unsigned char> bytes(file.begin(), file.end());
     Image img;
     std::string error;
     decodeImage(bytes, img, error);
@@ -235,7 +253,7 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     // A script without --headless still plays headless, even where a window is the default.
-    dir.write("s.txt", "shot plain\n");
+    test::writeFile(dir.file("s.txt"), "shot plain\n");
     cmd = "MIREFIN_BACKEND=window '" + std::string(MIREFIN_BINARY) + "' --demo --script '" + dir.file("s.txt") +
           "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' 2>'" + dir.file("e") + "'";
     raw = std::system(cmd.c_str());
@@ -263,12 +281,7 @@ TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, MIREFIN_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
-    auto logged = [&] {
-        std::ifstream in(err);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+    auto logged = [&] { return test::readFile(err); };
     // Wait (at most a minute) until the window is up, then let a few frames run.
     for (int i = 0; i < 600 && logged().find("renderer") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,19 +1,18 @@
 // TrueType labels drawn headless: visible Chinese and Latin glyphs, box alignment, colour, re-rendering.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/text/FontResolver.h"
 #include "engine/text/LabelTTF.h"
-#include "support/h4_headless_scene.h"
+#include "support/HeadlessSceneTest.h"
+#include "support/TempDir.h"
 
 namespace eng {
 namespace {
 
-class LabelTest : public testing::HeadlessScene {
+class LabelTest : public test::HeadlessSceneTest {
 protected:
     LabelTTF* place(LabelTTF* label, Vec2 pos) {
         EXPECT_NE(label, nullptr);
@@ -117,18 +116,17 @@ TEST_F(LabelTest, AFontFileIsFoundInThePackage) {
     // The package ships a font under a name fontconfig does not know: the label must draw
     // with that very file, not with a default face.
     const std::string liberation = FontResolver::instance().resolve("Arial").file;
-    const fs::path package = fs::temp_directory_path() / ("h4-package-" + std::to_string(::getpid()));
-    fs::create_directories(package / "fonts");
-    fs::copy_file(liberation, package / "fonts" / "Shipped.ttf", fs::copy_options::overwrite_existing);
+    const test::TempDir package;
+    fs::create_directories(package.file("fonts"));
+    fs::copy_file(liberation, package.file("fonts/Shipped.ttf"), fs::copy_options::overwrite_existing);
     FileUtils* files = FileUtils::getInstance();
     const std::string before = files->getPackagePath();
-    files->setPackagePath(package.string());
+    files->setPackagePath(package.path());
 
     LabelTTF* shipped = LabelTTF::create("Mirefin", "fonts/Shipped.ttf", 20);
     LabelTTF* direct = LabelTTF::create("Mirefin", liberation, 20);
     LabelTTF* fallback = LabelTTF::create("Mirefin", "Shipped", 20);
     files->setPackagePath(before);
-    fs::remove_all(package);
     ASSERT_TRUE(shipped && direct && fallback);
     EXPECT_EQ(shipped->getTexture()->getImage().rgba, direct->getTexture()->getImage().rgba);
     EXPECT_NE(fallback->getTexture()->getImage().rgba, direct->getTexture()->getImage().rgba)

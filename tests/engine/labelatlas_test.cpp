@@ -2,28 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/text/LabelAtlas.h"
-#include "support/h4_headless_scene.h"
+#include "support/HeadlessSceneTest.h"
 
 namespace eng {
 namespace {
 
 // A map of 3 × 2 cells of 8 × 10 pixels for the characters '0'..'5': cell k is solid with
 // red = 40 (k + 1), so each drawn character can be told from its colour.
-class LabelAtlasTest : public testing::HeadlessScene {
+class LabelAtlasTest : public test::HeadlessSceneTest {
 protected:
-    Texture2D* mapTexture() {
-        Image img;
-        img.width = 24, img.height = 20;
-        img.rgba.resize(24 * 20 * 4);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 24; ++x) {
-                const int k = (y / 10) * 3 + x / 8;
-                uint8_t* p = img.pixel(x, y);
-                p[0] = static_cast<uint8_t>(40 * (k + 1)), p[1] = 255, p[2] = 255, p[3] = 255;
-            }
-        Texture2D* t = Texture2D::createWithImage(std::move(img));
-        t->setAliasTexParameters();
-        return t;
+    static Texture2D* mapTexture() {
+        return cells(3, 2, 8, 10, [](int column, int row, int, int) {
+            return Color4B(static_cast<uint8_t>(40 * (row * 3 + column + 1)), 255, 255, 255);
+        });
     }
     // The red value at the middle of the n-th character cell of a label at (x, y).
     static int redOfCell(const Image& img, int x, int y, int n) { return at(img, x + n * 8 + 4, y + 5)[0]; }

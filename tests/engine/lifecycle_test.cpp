@@ -10,7 +10,7 @@
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/support/platform_TempDir.h"
+#include "support/TempDir.h"
 
 using eng::Application;
 using eng::Director;
@@ -103,8 +103,8 @@ public:
 };
 
 TEST(Lifecycle, ScriptCommandsMoveTheHeadlessRunToTheBackgroundAndBack) {
-    testsupport::TempDir tmp;
-    tmp.write("run.script", "wait 0.5\nbackground\nwait 0.5\nbackground\nforeground\nwait 0.5\n");
+    test::TempDir tmp;
+    test::writeFile(tmp.file("run.script"), "wait 0.5\nbackground\nwait 0.5\nbackground\nforeground\nwait 0.5\n");
     FrameCountingApp app;
     eng::Runner runner;
     const std::string script = tmp.file("run.script"), data = tmp.file("data");

@@ -6,7 +6,7 @@
 
 #include "engine/input/Touch.h"
 #include "engine/ui/Menu.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
@@ -17,10 +17,10 @@ Node* image(float w, float h) {
     return n;
 }
 
-class MenuTest : public test::CoreFrames {
+class MenuTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        CoreFrames::SetUp();
+        FrameTest::SetUp();
         scene = runScene();
         // Three 60×40 items side by side at y = 100, the menu at the origin.
         for (int i = 0; i < 3; ++i) {
@@ -80,6 +80,25 @@ TEST_F(MenuTest, SlidingMovesTheHighlightAndOnlyTheItemReleasedOnActivates) {
     move({50, 300});
     up({50, 300});
     EXPECT_EQ(activated, std::vector<int>{2});
+}
+
+TEST_F(MenuTest, AnEndWithNoMoveBeforeItActivatesOnlyWhenOverThePressedItem) {
+    struct Case {
+        Vec2 release;
+        std::vector<int> activated;
+    };
+    const Case cases[] = {
+        {{60, 110}, {0}},  // still over the pressed item
+        {{50, 300}, {}},   // off every item
+        {{150, 100}, {}},  // over another item
+    };
+    for (const Case& c : cases) {
+        activated.clear();
+        down({50, 100});
+        up(c.release);
+        EXPECT_EQ(activated, c.activated) << "released at " << c.release.x << "," << c.release.y;
+        EXPECT_EQ(looks(), "NNN");
+    }
 }
 
 TEST_F(MenuTest, ACancelActivatesNothing) {

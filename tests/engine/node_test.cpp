@@ -7,20 +7,11 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
+#include "support/RecordingRenderer.h"
 
 namespace eng {
 namespace {
-
-class NullRenderer : public Renderer {
-public:
-    void beginFrame(const Color4B&) override {}
-    void drawQuad(const Quad&, Texture2D*, BlendMode) override {}
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-    void endFrame() override {}
-    int lastFrameDrawCalls() const override { return 0; }
-};
 
 // Records its name, world origin and displayed opacity when drawn.
 class Mark : public Node {
@@ -56,7 +47,7 @@ private:
 
 using Log = std::vector<std::string>;
 
-class NodeTest : public test::CoreFrames {
+class NodeTest : public test::FrameTest {
 protected:
     Log draw(Node* root) {
         log.clear();
@@ -64,7 +55,7 @@ protected:
         return log;
     }
     Mark* mark(const char* name) { return Mark::create(name, &log); }
-    NullRenderer renderer;
+    test::RecordingRenderer renderer;
     Log log;
 };
 

@@ -13,15 +13,15 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "support/h2_pictures.h"
+#include "support/Pictures.h"
 
 namespace eng {
 namespace {
 
-using testing::blankImage;
-using testing::fillRect;
-using testing::near;
-using testing::pixelAt;
+using test::blankImage;
+using test::fillRect;
+using test::near;
+using test::pixelAt;
 
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255),
     kBlack(0, 0, 0, 255);
@@ -391,10 +391,10 @@ TEST(TextureFormatTest, CoarserDefaultFormatsRoundNewTexturesOnly) {
         {PixelFormat::RGB5A1, {132, 99, 33, 255}},
         {PixelFormat::RGB565, {132, 101, 33, 255}},
     };
-    RefPtr<Texture2D> before = Texture2D::createWithImage(testing::blankImage(1, 1, source));
+    RefPtr<Texture2D> before = Texture2D::createWithImage(test::blankImage(1, 1, source));
     for (const Case& c : cases) {
         Texture2D::setDefaultAlphaPixelFormat(c.format);
-        RefPtr<Texture2D> t = Texture2D::createWithImage(testing::blankImage(1, 1, source));
+        RefPtr<Texture2D> t = Texture2D::createWithImage(test::blankImage(1, 1, source));
         EXPECT_EQ(t->getPixelFormat(), c.format);
         Color4B got = pixelAt(t->getImage(), 0, 0);
         EXPECT_EQ(got, c.stored) << describe(got);

@@ -3,8 +3,8 @@
 
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/SpriteFrame.h"
-#include "support/h4_headless_scene.h"
-#include "support/h4_recording_renderer.h"
+#include "support/HeadlessSceneTest.h"
+#include "support/RecordingRenderer.h"
 
 namespace eng {
 namespace {
@@ -20,11 +20,11 @@ Color4B pictureAt(int x, int y) {  // y down from the top
     return {255, 255, 255, 255};
 }
 
-class Scale9Test : public testing::HeadlessScene {
+class Scale9Test : public test::HeadlessSceneTest {
 protected:
     SpriteFrame* frame(bool rotated = false) {
         // A rotated frame stores the picture turned 90° clockwise: picture (x, y) at (5 - y, x).
-        Texture2D* t = cells(6, 6, 1, [rotated](int, int, int x, int y) {
+        Texture2D* t = cells(6, 6, 1, 1, [rotated](int, int, int x, int y) {
             return rotated ? pictureAt(y, 5 - x) : pictureAt(x, y);
         });
         return SpriteFrame::create(t, Rect(0, 0, 6, 6), rotated);
@@ -76,7 +76,7 @@ TEST_F(Scale9Test, DrawsNineQuadsInTheNodeColour) {
     Scale9Sprite* s = place(Scale9Sprite::createWithSpriteFrame(frame(), Rect(2, 2, 2, 2)), Size(300, 200));
     s->setColor(Color3B(0, 128, 255));
     s->setOpacity(128);
-    testing::RecordingRenderer r;
+    test::RecordingRenderer r;
     scene->visit(r);
     ASSERT_EQ(r.quads.size(), 9u);
     for (const auto& q : r.quads) {

@@ -8,7 +8,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
@@ -43,7 +43,7 @@ private:
     static unsigned long frame() { return Director::getInstance()->getTotalFrames(); }
 };
 
-class SchedulerTest : public test::CoreFrames {
+class SchedulerTest : public test::FrameTest {
 protected:
     Ticker* addTicker() {
         Ticker* t = Ticker::create();
@@ -139,6 +139,25 @@ TEST_F(SchedulerTest, PausedTargetsKeepTheirAccumulatedTime) {
     frames(1);
     ASSERT_EQ(t->a.size(), 1u);
     EXPECT_NEAR(t->a[0].elapsed, 0.1f, 1e-5);
+}
+
+TEST_F(SchedulerTest, SchedulingOnAPausedTargetKeepsItPausedUntilResumed) {
+    runScene();
+    Ticker* t = addTicker();
+    t->schedule(schedule_selector(Ticker::tickA), 0);
+    frames(1);
+    t->pauseSchedulerAndActions();
+    t->schedule(schedule_selector(Ticker::tickB), 0);
+    t->scheduleUpdate();
+    frames(3);
+    EXPECT_EQ(t->a.size(), 1u);
+    EXPECT_TRUE(t->b.empty());
+    EXPECT_TRUE(t->updates.empty());
+    t->resumeSchedulerAndActions();
+    frames(1);
+    EXPECT_EQ(t->a.size(), 2u);
+    EXPECT_EQ(t->b.size(), 1u);
+    EXPECT_EQ(t->updates.size(), 1u);
 }
 
 TEST_F(SchedulerTest, NodesOutsideTheRunningSceneDoNotTick) {

@@ -6,20 +6,18 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
-#include "support/h4_recording_renderer.h"
+#include "support/FrameTest.h"
+#include "support/RecordingRenderer.h"
 
 namespace eng {
 namespace {
 
 // A 100 × 100 view at (20, 40) on a 320 × 480 screen over content 100 × 300, showing
 // the content's top; a 40 × 20 button sits in the content at (30, 250).
-class ScrollViewTest : public ::testing::Test {
+class ScrollViewTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        Director* d = Director::getInstance();
-        d->reset();
-        d->setFrameSize(320, 480);
-        d->setDesignResolutionSize(320, 480);
+        FrameTest::SetUp();
         scene = Scene::create();
         view = ScrollView::create(Size(100, 100));
         view->setContentSize(Size(100, 300));
@@ -33,12 +31,11 @@ protected:
         menu->setPosition(0, 0);
         view->addChild(menu);
         scene->addChild(view);
-        d->runWithScene(scene);
+        director()->runWithScene(scene);
         frame();
     }
-    void TearDown() override { Director::getInstance()->reset(); }
 
-    void frame(float dt = 1.f / 60) { Director::getInstance()->mainLoop(dt); }
+    static void frame(float dt = test::kFrame) { frames(1, dt); }
     // Points to window pixels (same size, y down).
     static Vec2 px(float x, float y) { return {x, 480 - y}; }
     void drag(std::initializer_list<Vec2> points, bool release = true) {
@@ -151,7 +148,7 @@ TEST_F(ScrollViewTest, AButtonScrolledOutOfTheViewCannotBePressed) {
 }
 
 TEST_F(ScrollViewTest, ClipsItsChildrenToTheView) {
-    testing::RecordingRenderer r;
+    test::RecordingRenderer r;
     r.beginFrame(Color4B::BLACK);
     scene->visit(r);
     ASSERT_EQ(r.pushed.size(), 1u);

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EditBox.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
@@ -35,13 +36,10 @@ public:
 
 // A 320 × 480 design in a 640 × 960 pixel window whose mouse reports half-size coordinates
 // (a high-density screen), with the recorder running.
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        Director* d = Director::getInstance();
-        d->reset();
-        d->setFrameSize(640, 960);
-        d->setDesignResolutionSize(320, 480);
+        resetDirector(640, 960);
         Scene* scene = Scene::create();
         recorder = new Recorder;
         recorder->init();
@@ -50,10 +48,8 @@ protected:
         recorder->setAccelerometerEnabled(true);
         recorder->setKeypadEnabled(true);
         scene->addChild(recorder);
-        d->runWithScene(scene);
-        d->mainLoop(0);
+        runScene(scene);
     }
-    void TearDown() override { Director::getInstance()->reset(); }
 
     static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};

@@ -11,10 +11,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/support/platform_TempDir.h"
+#include "support/TempDir.h"
 
 using eng::UserDefault;
-using testsupport::TempDir;
+using test::TempDir;
 
 namespace {
 
@@ -110,13 +110,13 @@ TEST_F(SettingsTest, BrokenFileIsSetAsideAndTheStoreStartsEmpty) {
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
-        tmp.write(UserDefault::kFileName, text);
+        test::writeFile(tmp.file(UserDefault::kFileName), text);
         std::remove((path() + ".broken").c_str());
         eng::LogCapture log;
         UserDefault store(path());
         EXPECT_TRUE(log.contains("moved to " + path() + ".broken"));
         EXPECT_TRUE(store.getBoolForKey("music", true));
-        EXPECT_EQ(TempDir::read(path() + ".broken"), text);
+        EXPECT_EQ(test::readFile(path() + ".broken"), text);
         store.setBoolForKey("music", false);
         EXPECT_FALSE(UserDefault(path()).getBoolForKey("music", true));
     }

@@ -15,14 +15,15 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "support/h2_pictures.h"
+#include "support/Pictures.h"
+#include "support/TempDir.h"
 
 namespace eng {
 namespace {
 
-using testing::blankImage;
-using testing::fillRect;
-using testing::pixelAt;
+using test::blankImage;
+using test::fillRect;
+using test::pixelAt;
 
 TEST(PropertyListTest, ReadsEveryValueKindWithEntitiesCommentsAndCdata) {
     const char* xml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -136,14 +137,14 @@ const std::vector<PackedFrame>& sheetFrames() {
 
 Image sheetImage() {
     Image sheet = blankImage(16, 16);
-    testing::blit(sheet, quadrants(4, 4), 0, 0);
-    testing::blit(sheet, testing::rotatedClockwise(quadrants(4, 2)), 4, 0);
+    test::blit(sheet, quadrants(4, 4), 0, 0);
+    test::blit(sheet, test::rotatedClockwise(quadrants(4, 2)), 4, 0);
     fillRect(sheet, 8, 0, 4, 2, kYellow);
     Image bar = blankImage(8, 2);
     fillRect(bar, 0, 0, 4, 2, kRed);
     fillRect(bar, 4, 0, 4, 2, kGreen);
-    testing::blit(sheet, bar, 0, 4);
-    testing::blit(sheet, testing::rotatedClockwise(bar), 12, 0);
+    test::blit(sheet, bar, 0, 4);
+    test::blit(sheet, test::rotatedClockwise(bar), 12, 0);
     return sheet;
 }
 
@@ -235,13 +236,13 @@ protected:
     // The output pixel under a world point.
     static Color4B at(const Image& frame, float x, float y) { return pixelAt(frame, int(x * 2), int(60 - y * 2)); }
 
-    testing::TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<HeadlessRenderer> renderer;
 };
 
 TEST_P(SheetTest, FramesKeepRectRotationOffsetAndSourceSizeInPoints) {
     const int format = GetParam();
-    dir.write("sheet.plist", sheetText(format, "sheet.png"));
+    test::writeFile(dir.file("sheet.plist"), sheetText(format, "sheet.png"));
     LogCapture log;
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
     EXPECT_TRUE(log.errors().empty());
@@ -268,7 +269,7 @@ TEST_P(SheetTest, FramesKeepRectRotationOffsetAndSourceSizeInPoints) {
 
 TEST_P(SheetTest, RotatedTrimmedAndFlippedFramesDrawToTheirPixels) {
     const int format = GetParam();
-    dir.write("sheet.plist", sheetText(format, "sheet.png"));
+    test::writeFile(dir.file("sheet.plist"), sheetText(format, "sheet.png"));
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
     struct Probe {
         float x, y;  // local point (points) of the sprite's content box
@@ -316,7 +317,7 @@ TEST_P(SheetTest, RotatedTrimmedAndFlippedFramesDrawToTheirPixels) {
 
 TEST_P(SheetTest, TextureRectShowsTheLeftFractionOfABarRotatedOrNot) {
     const int format = GetParam();
-    dir.write("sheet.plist", sheetText(format, "sheet.png"));
+    test::writeFile(dir.file("sheet.plist"), sheetText(format, "sheet.png"));
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
     for (const char* name : {"bar", "bar-turned"}) {
         SCOPED_TRACE(name);
@@ -349,7 +350,7 @@ TEST_P(SheetTest, TextureRectShowsTheLeftFractionOfABarRotatedOrNot) {
 INSTANTIATE_TEST_SUITE_P(Formats, SheetTest, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(SheetTest, MissingFramesAndBadSheetsAreLoggedAsErrors) {
-    dir.write("sheet.plist", sheetText(2, "sheet.png"));
+    test::writeFile(dir.file("sheet.plist"), sheetText(2, "sheet.png"));
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
     {
         LogCapture log;
@@ -375,7 +376,7 @@ TEST_F(SheetTest, MissingFramesAndBadSheetsAreLoggedAsErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        if (!c.text.empty()) dir.write(c.file, c.text);
+        if (!c.text.empty()) test::writeFile(dir.file(c.file), c.text);
         LogCapture log;
         bool loaded = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(c.file);
         EXPECT_EQ(loaded, std::string(c.file) == "outside.plist");  // a bad frame skips only itself
@@ -387,7 +388,7 @@ TEST_F(SheetTest, MissingFramesAndBadSheetsAreLoggedAsErrors) {
 }
 
 TEST_F(SheetTest, RemovingASheetDropsOnlyItsFrames) {
-    dir.write("a.plist", sheetText(2, "sheet.png"));
+    test::writeFile(dir.file("a.plist"), sheetText(2, "sheet.png"));
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("a.plist"));
     Texture2D* texture = TextureCache::getInstance()->addImage("sheet.png");

@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/text/FontResolver.h"
 #include "engine/text/TextRasterizer.h"
+#include "support/TempDir.h"
 
 namespace eng {
 namespace {
@@ -41,18 +41,16 @@ TEST(FontResolver, AnExistingFontFileIsUsedAsItIs) {
 TEST(FontResolver, FontFilesInAFontDirectoryAreFoundByName) {
     namespace fs = std::filesystem;
     const FontFace arial = FontResolver::instance().resolve("Arial");
-    const fs::path dir = fs::temp_directory_path() / ("h4-fonts-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::copy_file(arial.file, dir / "Packaged.ttf", fs::copy_options::overwrite_existing);
+    const test::TempDir dir;
+    fs::copy_file(arial.file, dir.file("Packaged.ttf"), fs::copy_options::overwrite_existing);
 
-    EXPECT_NE(FontResolver::instance().resolve("Packaged.ttf").file, (dir / "Packaged.ttf").string());
-    EXPECT_TRUE(FontResolver::instance().addFontDirectory(dir.string() + "/"));
-    EXPECT_EQ(FontResolver::instance().resolve("Packaged.ttf").file, (dir / "Packaged.ttf").string());
-    EXPECT_FALSE(FontResolver::instance().addFontDirectory((dir / "missing").string()));
+    EXPECT_NE(FontResolver::instance().resolve("Packaged.ttf").file, dir.file("Packaged.ttf"));
+    EXPECT_TRUE(FontResolver::instance().addFontDirectory(dir.path()));
+    EXPECT_EQ(FontResolver::instance().resolve("Packaged.ttf").file, dir.file("Packaged.ttf"));
+    EXPECT_FALSE(FontResolver::instance().addFontDirectory(dir.file("missing")));
     TextBitmap b;
     EXPECT_TRUE(TextRasterizer::getInstance().rasterize({"Ok", "Packaged.ttf", 12}, b));
     EXPECT_GT(b.width, 0);
-    fs::remove_all(dir);
 }
 
 TEST(FontResolver, FallbacksCoverChineseAndUnusualCharacters) {

@@ -9,7 +9,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
-#include "support/core_frames.h"
+#include "support/FrameTest.h"
 
 namespace eng {
 namespace {
@@ -51,10 +51,10 @@ private:
     bool m_bClaims = false;
 };
 
-class TouchTest : public test::CoreFrames {
+class TouchTest : public test::FrameTest {
 protected:
     void SetUp() override {
-        CoreFrames::SetUp();
+        FrameTest::SetUp();
         scene = runScene();
     }
     Probe* add(const char* name, int priority, bool swallows, bool claims) {

@@ -13,6 +13,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
@@ -82,16 +83,32 @@ std::vector<std::string> uploadedEvents(const test::LocalServer& stats, size_t c
     return out;
 }
 
-TEST_F(GameAppTest, LaunchBackgroundAndForegroundEachUploadOnce) {
+TEST_F(GameAppTest, LaunchAndLifecycleHandlersFollowTheirStepsAndEachUploadOnce) {
     test::LocalServer stats;
     ASSERT_GT(stats.port(), 0);
     stats.answer("ok");
     eng::Config::getInstance()->setOverride("stats_server", stats.url());
-    eng::Director::getInstance()->setFrameSize(640, 960);
+    eng::Director* director = eng::Director::getInstance();
+    director->setFrameSize(640, 960);
+    // What an earlier run may have left: a coarse texture format, the frame-rate display, 30 frames a second.
+    eng::Texture2D::setDefaultAlphaPixelFormat(eng::PixelFormat::RGBA4444);
+    director->setDisplayStats(true);
+    director->setAnimationInterval(1.0 / 30);
+    // A second run whose player switched the music off and kept the sound on.
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    settings->setBoolForKey("_IS_EXISTED", true);
+    settings->setBoolForKey("music", false);
+    settings->setBoolForKey("sound", true);
     {
         GameApp app;
         ASSERT_TRUE(app.applicationDidFinishLaunching());
         EXPECT_EQ(app.GetEventCode(), GameApp::kEventLaunch);
+        EXPECT_EQ(eng::Texture2D::getDefaultAlphaPixelFormat(), eng::PixelFormat::RGBA8888);
+        EXPECT_FALSE(director->isDisplayStats());
+        EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+        EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.0f) << "music off: silent";
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.0f);
+        EXPECT_FALSE(settings->getBoolForKey("music", true)) << "not a first run: the choice stands";
         eng::Director::getInstance()->mainLoop(1.0f / 60);
         EXPECT_NE(eng::Director::getInstance()->getRunningScene(), nullptr);
         EXPECT_TRUE(FreeGoldTimer::instance().IsRunning());
@@ -105,6 +122,11 @@ TEST_F(GameAppTest, LaunchBackgroundAndForegroundEachUploadOnce) {
 
         app.applicationWillEnterForeground();
         EXPECT_FALSE(eng::Director::getInstance()->isAnimationStopped());
+        // Music off: resumed once, silently; sound on: resumed, switched on and resumed again.
+        EXPECT_EQ(audio.callsNamed("resumeBackgroundMusic").size(), 1u);
+        EXPECT_EQ(audio.callsNamed("resumeAllEffects").size(), 2u);
+        EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.0f);
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.0f);
         EXPECT_EQ(uploadedEvents(stats, 3), (std::vector<std::string>{"2", "1", "0"}));
     }
     EXPECT_FALSE(FreeGoldTimer::instance().IsRunning()) << "the timer stops with the application";

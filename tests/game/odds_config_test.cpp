@@ -60,7 +60,10 @@ TEST_F(OddsConfig, RequestCarriesThePathAndQuery) {
 TEST_F(OddsConfig, AnswerOf505TokensReplacesTheFixedTablesInOrder) {
     // Token i holds i + 1, with a fraction that only the factors keep.
     std::string answer;
-    for (int i = 0; i < 505; ++i) answer += (i ? "|" : "") + std::to_string(i + 1) + ".5";
+    for (int i = 0; i < 505; ++i) {
+        if (i) answer += '|';
+        answer.append(std::to_string(i + 1)).append(".5");
+    }
     Request(answer);
     EXPECT_EQ(hub->gailvTable[0][0], 1);
     EXPECT_EQ(hub->gailvTable[5][5], 36);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "Data/UserData.h"
@@ -80,6 +81,48 @@ TEST(UserData, BlockRoundTripCarriesEveryFieldAndTheReservedBytes) {
     char text[64];
     back.CheckText(text, sizeof text);
     EXPECT_STREQ(text, "-51234563429");
+}
+
+// The block is the file's layout: every field at its offset, the main counters as (value >> 2, value & 3).
+TEST(UserData, EveryFieldSitsAtItsFileOffset) {
+    UserData d;
+    d.SetMoney(101);
+    d.SetLv(42);
+    d.SetExp(-7);
+    d.SetJiangjuan(13);
+    d.SetShoutao(6);
+    d.SetLowToTwentyCount(21);
+    d.SetPlayCount(22);
+    d.SetGotNiqiuCount(23);
+    d.SetUseMoneyCount(24);
+    d.SetGotMoneyCount(25);
+    d.SetDadishuCount(26);
+    d.SetMoneyTime(27);
+    d.SetName("nm");
+    d.SetNameLev("tl");
+    d.SetVerno(31);
+    unsigned char block[UserData::kSize];
+    d.ToBlock(block);
+    auto word = [&](size_t offset) {
+        int32_t v;
+        std::memcpy(&v, block + offset, 4);
+        return v;
+    };
+    struct Case {
+        const char* field;
+        size_t offset;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"gold high", 0, 25},       {"gold low", 4, 1},        {"level high", 8, 10},      {"level low", 12, 2},
+        {"experience high", 16, -2}, {"experience low", 20, 1}, {"tickets high", 24, 3},    {"tickets low", 28, 1},
+        {"gloves high", 32, 1},     {"gloves low", 36, 2},     {"low-gold counter", 40, 21}, {"play count", 44, 22},
+        {"loaches caught", 48, 23}, {"gold spent", 52, 24},    {"gold won", 56, 25},       {"whack counter", 60, 26},
+        {"recovery time", 64, 27},  {"reserved", 68, 0},       {"format version", 208, 31},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word(c.offset), c.value) << c.field << " at " << c.offset;
+    EXPECT_STREQ(reinterpret_cast<const char*>(block + 80), "nm");
+    EXPECT_STREQ(reinterpret_cast<const char*>(block + 144), "tl");
 }
 
 TEST(UserData, TextsStayWithinTheirFields) {

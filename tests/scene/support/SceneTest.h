@@ -1,32 +1,23 @@
 // A fixture for the scene tests: a fresh director running an empty scene, stepped by hand, and buttons to put on it.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/MenuItem.h"
+#include "support/FrameTest.h"
 
 namespace test {
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public FrameTest {
 protected:
     // Resets the director onto a window of the given pixels over a 320 × 480 point design, and runs an
     // empty scene for one frame.
     void startScene(float frameWidth, float frameHeight) {
-        director()->reset();
-        director()->setFrameSize(frameWidth, frameHeight);
-        director()->setDesignResolutionSize(320, 480);
-        scene = eng::Scene::create();
-        director()->runWithScene(scene);
-        frame(0);
+        resetDirector(frameWidth, frameHeight);
+        scene = runScene();
     }
-    void TearDown() override { director()->reset(); }
-
-    static eng::Director* director() { return eng::Director::getInstance(); }
-    static void frame(float dt) { director()->mainLoop(dt); }
+    static void frame(float dt) { frames(1, dt); }
 
     // A 60 × 40 point button centred at the point, whose images are plain nodes; activated, it adds its
     // letter to the log.

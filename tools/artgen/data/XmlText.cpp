@@ -6,20 +6,26 @@ namespace artgen::data {
 XmlText::XmlText() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
 
 void XmlText::open(const std::string& name) {
-    out_ += std::string(static_cast<size_t>(depth_) * 2, ' ') + "<" + name + ">\n";
+    indent().append("<").append(name).append(">\n");
     ++depth_;
 }
 
 void XmlText::close(const std::string& name) {
     --depth_;
-    out_ += std::string(static_cast<size_t>(depth_) * 2, ' ') + "</" + name + ">\n";
+    indent().append("</").append(name).append(">\n");
 }
 
 void XmlText::element(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes,
                       const std::string& text) {
-    out_ += std::string(static_cast<size_t>(depth_) * 2, ' ') + "<" + name;
-    for (const auto& [key, value] : attributes) out_ += " " + key + "=\"" + escape(value) + "\"";
-    out_ += text.empty() ? "/>\n" : ">" + escape(text) + "</" + name + ">\n";
+    indent().append("<").append(name);
+    for (const auto& [key, value] : attributes)
+        out_.append(" ").append(key).append("=\"").append(escape(value)).append("\"");
+    if (text.empty()) out_.append("/>\n");
+    else out_.append(">").append(escape(text)).append("</").append(name).append(">\n");
+}
+
+std::string& XmlText::indent() {
+    return out_.append(static_cast<size_t>(depth_) * 2, ' ');
 }
 
 std::string XmlText::escape(const std::string& s) {

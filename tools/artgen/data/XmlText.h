@@ -19,6 +19,7 @@ public:
 
 private:
     static std::string escape(const std::string& s);
+    std::string& indent();  // appends the current depth's indent to the text, and returns the text
     std::string out_;
     int depth_ = 0;
 };
