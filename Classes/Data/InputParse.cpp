@@ -16,6 +16,14 @@ constexpr int kMaxXmlDepth = 64;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether the parser takes the text (which starts with '<') for an element: a letter, '_' or any
+// byte from 127 up must follow.
+bool OpensElement(std::string_view tag) {
+    if (tag.size() < 2) return false;
+    unsigned char c = static_cast<unsigned char>(tag[1]);
+    return c >= 127 || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 }  // namespace
 
 int LeadingInt(std::string_view text) {
@@ -105,10 +113,16 @@ int XmlNestingDepth(std::string_view text) {
             skipPast("-->");
         } else if (rest.starts_with("<![CDATA[")) {
             skipPast("]]>");
-        } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
+        } else if (rest.starts_with("<?")) {
+            // The parser reads a declaration's quoted values whole, so one inside an element could
+            // hide closing tags from this scan; the data files never have one there.
+            if (depth > 0) return INT_MAX;
             skipPast(">");
         } else if (rest.starts_with("</")) {
             if (depth > 0) --depth;
+            skipPast(">");
+        } else if (!OpensElement(rest)) {
+            // The parser reads anything else after '<' (a DOCTYPE, "< x", "<1") up to its first '>'.
             skipPast(">");
         } else {
             // A start tag: find its end outside quoted attribute values.

@@ -38,8 +38,10 @@ bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<u
 // than the parser can take on the stack. False for a missing, oversized, too deep or malformed file.
 bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::size_t maxBytes = 4u << 20);
 
-// The deepest element nesting of an XML text, counted conservatively (comments, declarations and
-// quoted attribute values skipped); used to refuse documents before a recursive parser sees them.
+// The deepest element nesting of an XML text, counted conservatively: tags are told apart as the
+// parser tells them (comments, declarations, other "<" constructs and quoted attribute values skipped
+// as it skips them), and a declaration inside an element, which could hide closing tags, counts as
+// INT_MAX. Used to refuse documents before a recursive parser sees them.
 int XmlNestingDepth(std::string_view text);
 
 }  // namespace inputparse

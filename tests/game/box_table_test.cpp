@@ -46,11 +46,17 @@ TEST_F(BoxTable, ItemsFromTheFile) {
 }
 
 TEST_F(BoxTable, BrokenFilesGiveNoItems) {
-    std::string deep = "<BoxData><Public>";
-    for (int i = 0; i < 100000; ++i) deep += "<a x='>'>";
+    // Nesting deep enough to overflow the parser's stack, plainly and hidden from a naive count: a
+    // declaration's quoted value that holds a closing tag, and an element behind a "<" that opens none.
+    std::string deep = "<BoxData><Public>", hiddenByDeclaration = deep, hiddenByNonTag = deep;
+    for (int i = 0; i < 100000; ++i) {
+        deep += "<a x='>'>";
+        hiddenByDeclaration += "<a><?xml version=\"></a>\"?>";
+        hiddenByNonTag += "< x=\"><a>\"/>";
+    }
     const std::string files[] = {
         "", "<BoxData><Public><item tag=\"1\"/>", "<Other><Public><item tag=\"1\"/></Public></Other>",
-        "<BoxData><item tag=\"1\"/></BoxData>", deep,
+        "<BoxData><item tag=\"1\"/></BoxData>", deep, hiddenByDeclaration, hiddenByNonTag,
     };
     for (const std::string& xml : files) {
         Load(R"(<BoxData><Public><item tag="3"/></Public></BoxData>)");
