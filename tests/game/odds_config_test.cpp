@@ -185,11 +185,13 @@ TEST_F(OddsConfig, AnswerArrivingAfterTheAskingSceneHasGoneIsHandled) {
     director->runWithScene(eng::Scene::create());
     director->mainLoop(0);
     server.answer("42");
+    server.hold();
     eng::LogCapture log;
     hub->GetData("GET-Gailvdata");
     director->reset();  // every scene torn down before the answer
-    ASSERT_TRUE(test::pumpUntil([&] { return log.contains("------>oked"); }));
-    EXPECT_EQ(hub->gailvTable[0][0], 42);
+    server.release();
+    EXPECT_TRUE(test::pumpUntil([&] { return hub->gailvTable[0][0] == 42; }));
+    EXPECT_TRUE(log.contains("GET-Gailvdata ------>oked"));
 }
 
 // "GLData.data" written byte by byte: the fixed part, then box odds per zone, then the tail.

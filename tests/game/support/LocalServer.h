@@ -20,9 +20,10 @@ public:
 
     LocalServer() {
         auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_received.push_back({req.method, req.target, req.body});
             m_arrived.notify_all();
+            m_arrived.wait(lock, [this] { return !m_held; });
             res.status = m_status;
             res.set_content(m_answer, "text/plain");
         };
@@ -35,6 +36,7 @@ public:
         while (!m_server.is_running()) std::this_thread::yield();
     }
     ~LocalServer() {
+        release();
         m_server.stop();
         if (m_thread.joinable()) m_thread.join();
     }
@@ -46,6 +48,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_answer = body;
         m_status = status;
+    }
+    // While held, requests are received but not answered, so a test can act before any answer.
+    void hold() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = true;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = false;
+        m_arrived.notify_all();
     }
     std::vector<Received> received() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -66,6 +78,7 @@ private:
     mutable std::condition_variable m_arrived;
     std::string m_answer;
     int m_status = 200;
+    bool m_held = false;
     std::vector<Received> m_received;
 };
 
