@@ -1,8 +1,12 @@
 // A thin reader of the XML tables over TinyXML.
 #include "Common/XMLReadAndWrite.h"
 
+#include "Common/InputParse.h"
+
 XMLReadAndWrite::XMLReadAndWrite(const std::string& path) : m_doc(std::make_unique<TiXmlDocument>(path.c_str())) {
-    m_loaded = m_doc->LoadFile(TIXML_DEFAULT_ENCODING);
+    // The tables are outside input: a file too large or nested too deep for the recursive
+    // parser counts as not loaded, like a malformed one.
+    m_loaded = inputparse::LoadXmlFile(*m_doc, path);
 }
 
 XMLReadAndWrite::~XMLReadAndWrite() = default;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Data/InputParse.h"
+#include "Common/InputParse.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"
 

@@ -1,7 +1,7 @@
 // The treasure-box table: the items of "BoxItem.xml" and the current zone's odds entries.
 #include <tinyxml.h>
 
-#include "Data/InputParse.h"
+#include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "engine/platform/FileUtils.h"
 

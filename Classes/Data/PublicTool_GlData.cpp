@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "App/ConfigDefaults.h"
-#include "Data/InputParse.h"
+#include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"

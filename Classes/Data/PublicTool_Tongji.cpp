@@ -6,7 +6,7 @@
 
 #include "App/ConfigDefaults.h"
 #include "App/HostBridge.h"
-#include "Data/InputParse.h"
+#include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/Config.h"

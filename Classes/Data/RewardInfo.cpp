@@ -8,7 +8,7 @@
 #include <tinyxml.h>
 #include <vector>
 
-#include "Data/InputParse.h"
+#include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "engine/platform/FileUtils.h"
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Common/InputParse.h"
 #include "Common/XMLReadAndWrite.h"
 #include "Data/UserData.h"
 #include "engine/platform/FileUtils.h"
@@ -35,11 +36,11 @@ void UserLevData::LoadXml(const std::string& path) {
     int* thresholds = GetLvExpArry();
     for (TiXmlElement* e = pub->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
         const char* lv = e->Attribute("lv");
-        int level = lv ? std::atoi(lv) : 0;
+        int level = lv ? inputparse::LeadingInt(lv) : 0;
         if (level < 1 || level > kLevels) continue;
         USER_LEV_ENTRY& entry = m_entries[level - 1];
         const char* namelv = e->Attribute("namelv");
-        entry.namelv = namelv ? std::atoi(namelv) : 0;
+        entry.namelv = namelv ? inputparse::LeadingInt(namelv) : 0;
         entry.exp = thresholds[level - 1];
         std::memset(entry.name, 0, sizeof entry.name);
         if (const char* text = e->GetText()) std::strncpy(entry.name, text, sizeof entry.name - 1);

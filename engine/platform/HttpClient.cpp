@@ -24,6 +24,8 @@ struct Transfer {
     std::vector<std::string> headers;
     long connectTimeout = 0;
     long readTimeout = 0;
+    std::size_t maxBytes = 0;  // body and header bytes each; more fails the transfer
+    bool tooLarge = false;
 
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
@@ -34,9 +36,25 @@ struct Transfer {
     CURLcode result = CURLE_OK;
 };
 
-std::size_t appendTo(char* p, std::size_t size, std::size_t n, void* out) {
-    static_cast<std::vector<char>*>(out)->insert(static_cast<std::vector<char>*>(out)->end(), p, p + size * n);
-    return size * n;
+// An answer past the limit stops the transfer (curl fails it when fewer bytes are taken than
+// given), so a hostile server cannot make the client hold without bound.
+std::size_t appendWithin(std::vector<char>& out, Transfer& t, const char* p, std::size_t bytes) {
+    if (bytes > t.maxBytes || out.size() > t.maxBytes - bytes) {
+        t.tooLarge = true;
+        return 0;
+    }
+    out.insert(out.end(), p, p + bytes);
+    return bytes;
+}
+
+std::size_t appendBody(char* p, std::size_t size, std::size_t n, void* transfer) {
+    Transfer& t = *static_cast<Transfer*>(transfer);
+    return appendWithin(t.data, t, p, size * n);
+}
+
+std::size_t appendHeader(char* p, std::size_t size, std::size_t n, void* transfer) {
+    Transfer& t = *static_cast<Transfer*>(transfer);
+    return appendWithin(t.header, t, p, size * n);
 }
 
 void releaseRequest(HttpRequest* request) {
@@ -114,10 +132,10 @@ struct HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendTo);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->data);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendTo);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t->header);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(e, CURLOPT_USERAGENT, "mirefin");
         if (t->connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t->connectTimeout);
         if (t->readTimeout > 0) {
@@ -166,7 +184,9 @@ struct HttpClient::Worker {
             response->setResponseCode(static_cast<int>(t.code));
             response->setResponseData(std::move(t.data));
             response->setResponseHeader(std::move(t.header));
-            if (t.result != CURLE_OK)
+            if (t.tooLarge)
+                response->setErrorBuffer("answer larger than " + std::to_string(t.maxBytes) + " bytes");
+            else if (t.result != CURLE_OK)
                 response->setErrorBuffer(t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(t.result));
             else if (!ok)
                 response->setErrorBuffer("HTTP status " + std::to_string(t.code));
@@ -227,6 +247,7 @@ void HttpClient::send(HttpRequest* request) {
     t->body = request->requestData();
     t->headers = request->getHeaders();
     t->connectTimeout = connectTimeout_;
+    t->maxBytes = maxResponseBytes_;
     t->readTimeout = readTimeout_;
     worker_->enqueue(std::move(t));
 }

@@ -1,6 +1,7 @@
 // The HTTP client over libcurl: requests run on a worker thread, answers come back on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "engine/platform/HttpRequest.h"
@@ -28,6 +29,10 @@ public:
     // Seconds the transfer may go without receiving any data before it fails; 0 means no limit.
     void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
     int getTimeoutForRead() const { return readTimeout_; }
+    // Bytes an answer's body (and, separately, its headers) may hold; a larger answer fails
+    // with an error text saying so. For requests sent from now on.
+    void setMaxResponseSize(std::size_t bytes) { maxResponseBytes_ = bytes; }
+    std::size_t getMaxResponseSize() const { return maxResponseBytes_; }
 
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -39,6 +44,7 @@ private:
 
     int connectTimeout_ = 30;
     int readTimeout_ = 60;
+    std::size_t maxResponseBytes_ = std::size_t{64} << 20;
     std::unique_ptr<Worker> worker_;
 };
 

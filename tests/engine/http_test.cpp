@@ -220,6 +220,16 @@ TEST_F(HttpTest, LargeBodyArrivesWhole) {
     EXPECT_TRUE(receiver->answers[0].body == pattern(8 << 20));
 }
 
+TEST_F(HttpTest, AnswerPastTheSizeLimitFailsAndSaysSo) {
+    HttpClient::getInstance()->setMaxResponseSize(1 << 20);
+    send(request("/big", "big"));
+    runFramesUntil(1);
+    const Answer& a = receiver->answers[0];
+    EXPECT_FALSE(a.ok);
+    EXPECT_TRUE(a.body.size() <= (1u << 20)) << a.body.size();
+    EXPECT_NE(a.error.find("larger than 1048576 bytes"), std::string::npos) << a.error;
+}
+
 TEST_F(HttpTest, PostBodyIsReceivedByteForByte) {
     static const char awkward[] = "text=a&b=c%20d+\0\xff\r\n|1|2|";
     const std::vector<std::string> bodies = {

@@ -93,7 +93,11 @@ TEST(XMLReadAndWrite, FindsElementsAndFailsSoftly) {
     EXPECT_EQ(XMLReadAndWrite::ElementForKey(nullptr, "A"), nullptr);
 
     test::writeFile(dir.file("bad.xml"), "<Root><Public>");
-    for (const std::string& path : {dir.file("bad.xml"), dir.file("absent.xml")}) {
+    // Nesting this deep would overflow the recursive parser's stack: refused, not parsed.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    test::writeFile(dir.file("deep.xml"), deep);
+    for (const std::string& path : {dir.file("bad.xml"), dir.file("absent.xml"), dir.file("deep.xml")}) {
         XMLReadAndWrite doc(path);
         EXPECT_FALSE(doc.IsLoaded()) << path;
         EXPECT_EQ(doc.FirstChildElement("Root"), nullptr) << path;

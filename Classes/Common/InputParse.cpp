@@ -1,5 +1,5 @@
 // Safe readers for outside input: saturating number parsing, token walking, bounded reads, guarded XML.
-#include "Data/InputParse.h"
+#include "Common/InputParse.h"
 
 #include <algorithm>
 #include <charconv>
