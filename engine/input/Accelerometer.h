@@ -19,7 +19,14 @@ public:
     void dispatch(const Acceleration& acceleration);
 
 private:
-    std::vector<AccelerometerDelegate*> m_delegates;
+    struct Entry {
+        AccelerometerDelegate* delegate;
+        unsigned long serial;  // order of registration: a dispatch calls only the earlier ones
+    };
+    const Entry* find(const AccelerometerDelegate* delegate) const;
+
+    std::vector<Entry> m_delegates;
+    unsigned long m_uNextSerial = 0;
     double m_dInterval = 1.0 / 60;
 };
 

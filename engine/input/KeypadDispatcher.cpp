@@ -8,27 +8,36 @@
 namespace eng {
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
-    if (delegate && !isRegistered(delegate)) m_delegates.push_back(delegate);
+    if (delegate && !isRegistered(delegate)) m_delegates.push_back({delegate, ++m_uNextSerial});
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
-    m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
+    m_delegates.erase(std::remove_if(m_delegates.begin(), m_delegates.end(),
+                                     [delegate](const Entry& e) { return e.delegate == delegate; }),
+                      m_delegates.end());
 }
 
-bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
-    return std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end();
+const KeypadDispatcher::Entry* KeypadDispatcher::find(const KeypadDelegate* delegate) const {
+    for (const Entry& e : m_delegates)
+        if (e.delegate == delegate) return &e;
+    return nullptr;
 }
+
+bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const { return find(delegate) != nullptr; }
 
 bool KeypadDispatcher::dispatchKeypad(KeypadKey key) {
-    const std::vector<KeypadDelegate*> snapshot = m_delegates;
+    // By serial, not by address: a delegate removed and one registered meanwhile (perhaps at
+    // the same address) are both left out.
+    const std::vector<Entry> snapshot = m_delegates;
     bool any = false;
-    for (KeypadDelegate* d : snapshot) {
-        if (!isRegistered(d)) continue;
+    for (const Entry& entry : snapshot) {
+        const Entry* now = find(entry.delegate);
+        if (!now || now->serial != entry.serial) continue;
         any = true;
         if (key == KeypadKey::Back)
-            d->keyBackClicked();
+            entry.delegate->keyBackClicked();
         else
-            d->keyMenuClicked();
+            entry.delegate->keyMenuClicked();
     }
     return any;
 }

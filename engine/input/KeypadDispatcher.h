@@ -18,7 +18,14 @@ public:
     bool dispatchKeypad(KeypadKey key);
 
 private:
-    std::vector<KeypadDelegate*> m_delegates;
+    struct Entry {
+        KeypadDelegate* delegate;
+        unsigned long serial;  // order of registration: a dispatch calls only the earlier ones
+    };
+    const Entry* find(const KeypadDelegate* delegate) const;
+
+    std::vector<Entry> m_delegates;
+    unsigned long m_uNextSerial = 0;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 // The director: scene stack, frame loop, resolution mapping and input entry points.
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Touch.h"
@@ -43,7 +45,6 @@ void Director::replaceScene(Scene* scene) {
         pushScene(scene);
         return;
     }
-    m_bSendCleanupToScene = true;
     scene->retain();
     m_scenes.back()->release();
     m_scenes.back() = scene;
@@ -52,7 +53,6 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
-    m_bSendCleanupToScene = false;
     scene->retain();
     m_scenes.push_back(scene);
     assignRetained(m_pNextScene, scene);
@@ -66,7 +66,6 @@ void Director::popScene() {
         end();
         return;
     }
-    m_bSendCleanupToScene = true;
     assignRetained(m_pNextScene, m_scenes.back());
 }
 
@@ -82,7 +81,6 @@ void Director::popToRootScene() {
         if (s != m_pRunningScene) s->cleanup();
         s->release();
     }
-    m_bSendCleanupToScene = true;
     assignRetained(m_pNextScene, m_scenes.back());
 }
 
@@ -96,7 +94,8 @@ void Director::setNextScene() {
     if (Scene* old = m_pRunningScene) {
         old->onExitTransitionDidStart();
         old->onExit();
-        if (m_bSendCleanupToScene) old->cleanup();
+        // A scene still on the stack (under a pushed one) keeps its timers and actions.
+        if (std::find(m_scenes.begin(), m_scenes.end(), old) == m_scenes.end()) old->cleanup();
         old->release();
     }
     m_pRunningScene = next;
@@ -198,7 +197,6 @@ void Director::reset() {
     m_bQuit = false;
     m_bPaused = false;
     m_bAnimationStopped = false;
-    m_bSendCleanupToScene = false;
     m_uTotalFrames = 0;
     m_pScheduler->setTimeScale(1);
 }

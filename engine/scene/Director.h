@@ -126,7 +126,6 @@ private:
     Scene* m_pRunningScene = nullptr;
     Scene* m_pNextScene = nullptr;
     std::vector<Scene*> m_scenes;
-    bool m_bSendCleanupToScene = false;
 
     Size m_frameSize{320, 480};
     Size m_winSize{320, 480};

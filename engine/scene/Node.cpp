@@ -289,7 +289,8 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
-    pauseSchedulerAndActions();
+    // A node without timers or actions has nothing to pause; what it gets later waits anyway.
+    if (m_bUsedScheduler) pauseSchedulerAndActions();
     m_bRunning = false;
     for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->onExit();
 }
@@ -305,7 +306,8 @@ void Node::cleanup() {
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
     m_bUsedScheduler = true;
-    m_pActionManager->addAction(action, this, !m_bRunning);
+    // The scheduler holds the node's paused state, also while it has no action.
+    m_pActionManager->addAction(action, this, !m_bRunning || m_pScheduler->isTargetPaused(this));
     return action;
 }
 
@@ -351,7 +353,8 @@ void Node::unscheduleAllSelectors() {
 }
 
 void Node::pauseSchedulerAndActions() {
-    if (!m_bUsedScheduler) return;
+    // Paused until resumed, even before the node has a timer or an action.
+    m_bUsedScheduler = true;
     m_pScheduler->pauseTarget(this);
     m_pActionManager->pauseTarget(this);
 }

@@ -161,6 +161,7 @@ public:
     bool isScheduled(const std::string& key) const;
     // Every timer and the update of this node (not of its children).
     void unscheduleAllSelectors();
+    // Timers and actions, including ones scheduled or run meanwhile, stand still until resumed.
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
     Scheduler* getScheduler() const { return m_pScheduler; }

@@ -113,6 +113,23 @@ TEST_F(DirectorTest, ReplacingCleansUpTheOldSceneAndPoppingTheLastEnds) {
     EXPECT_EQ(log.back(), "second:exit");
 }
 
+TEST_F(DirectorTest, AScenePushedAndReplacedInOneFrameLeavesTheOneBelowIntact) {
+    Watched* below;
+    director()->runWithScene(sceneWith(below, "below"));
+    frames(1);
+    below->schedule(schedule_selector(Watched::tick), 0);
+    Watched* pushed;
+    Watched* replacement;
+    director()->pushScene(sceneWith(pushed, "pushed"));
+    director()->replaceScene(sceneWith(replacement, "replacement"));
+    frames(1);
+    EXPECT_EQ(director()->getSceneCount(), 2u);
+    director()->popScene();
+    frames(2);
+    EXPECT_TRUE(below->isScheduled(schedule_selector(Watched::tick)));
+    EXPECT_EQ(below->ticks, 2);  // the frame before the push and the last one
+}
+
 TEST_F(DirectorTest, ExactFitScalesXAndYIndependentlyForAWindowOfAnotherAspect) {
     director()->setFrameSize(1000, 500);  // 2:1 window for a 2:3 design
     EXPECT_EQ(director()->getWinSize(), Size(320, 480));

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/action/TransformActions.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
@@ -158,6 +159,19 @@ TEST_F(SchedulerTest, SchedulingOnAPausedTargetKeepsItPausedUntilResumed) {
     EXPECT_EQ(t->a.size(), 2u);
     EXPECT_EQ(t->b.size(), 1u);
     EXPECT_EQ(t->updates.size(), 1u);
+
+    // Paused before it had any timer or action.
+    Ticker* fresh = addTicker();
+    fresh->pauseSchedulerAndActions();
+    fresh->schedule(schedule_selector(Ticker::tickA), 0);
+    fresh->runAction(MoveBy::create(1, {60, 0}));
+    frames(3);
+    EXPECT_TRUE(fresh->a.empty());
+    EXPECT_EQ(fresh->getPositionX(), 0);
+    fresh->resumeSchedulerAndActions();
+    frames(1);
+    EXPECT_EQ(fresh->a.size(), 1u);
+    EXPECT_FLOAT_EQ(fresh->getPositionX(), 1);
 }
 
 TEST_F(SchedulerTest, NodesOutsideTheRunningSceneDoNotTick) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Accelerometer.h"
+#include "engine/input/KeypadDelegate.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
@@ -172,6 +175,41 @@ TEST_F(TouchTest, BackKeyAndAccelerationReachEveryRegisteredLayerInOrder) {
     director()->handleKeyBack();
     director()->handleAcceleration({-0.5, 0, 1, 0});
     EXPECT_EQ(log, (Log{"a:back", "b:back", "a:accel -5", "b:accel -5"}));
+}
+
+TEST_F(TouchTest, BackKeyAndAccelerationSkipDelegatesRegisteredAgainDuringTheDispatch) {
+    // The first delegate's handler takes the second away and registers it again, as a
+    // screen that closes one dialog and opens another in its place (at the same address):
+    // the one registered meanwhile waits for the next dispatch.
+    struct Delegate : KeypadDelegate, AccelerometerDelegate {
+        std::function<void()> onEvent;
+        int calls = 0;
+        void keyBackClicked() override { ++calls, onEvent ? onEvent() : void(); }
+        void didAccelerate(const Acceleration&) override { ++calls, onEvent ? onEvent() : void(); }
+    };
+    KeypadDispatcher* keys = director()->getKeypadDispatcher();
+    Accelerometer* accel = director()->getAccelerometer();
+    const std::function<void()> events[] = {[this] { director()->handleKeyBack(); },
+                                            [this] { director()->handleAcceleration({0, 0, -1, 0}); }};
+    for (int kind = 0; kind < 2; ++kind) {
+        Delegate first, second;
+        auto add = [&](Delegate* d) { kind == 0 ? keys->addDelegate(d) : accel->addDelegate(d); };
+        auto remove = [&](Delegate* d) { kind == 0 ? keys->removeDelegate(d) : accel->removeDelegate(d); };
+        first.onEvent = [&] {
+            remove(&second);
+            add(&second);
+        };
+        add(&first);
+        add(&second);
+        events[kind]();
+        EXPECT_EQ(first.calls, 1) << kind;
+        EXPECT_EQ(second.calls, 0) << kind;
+        first.onEvent = nullptr;
+        events[kind]();
+        EXPECT_EQ(second.calls, 1) << kind;
+        remove(&first);
+        remove(&second);
+    }
 }
 
 TEST_F(TouchTest, TouchesCarryTheirLocationsInPointsAndWindowPixels) {
