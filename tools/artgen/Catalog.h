@@ -40,7 +40,7 @@ public:
     void add(const std::string& sheet, const std::string& name, double w, double h, Painter paint);
     bool has(const std::string& name) const { return where_.count(name) != 0; }
     const FrameSpec* find(const std::string& name, std::string* sheet) const;
-    void addCharMap(CharMapSpec spec) { charMaps_.push_back(std::move(spec)); }
+    void addCharMap(CharMapSpec charMap) { charMaps_.push_back(std::move(charMap)); }
 
     const std::vector<SheetSpec>& sheets() const { return sheets_; }
     const std::vector<CharMapSpec>& charMaps() const { return charMaps_; }

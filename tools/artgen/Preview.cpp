@@ -27,11 +27,11 @@ public:
         cairo_destroy(cr_);
         cairo_surface_destroy(surface_);
     }
-    double w(const std::string& n) const { return spec(n) ? spec(n)->w : 0; }
-    double h(const std::string& n) const { return spec(n) ? spec(n)->h : 0; }
+    double w(const std::string& n) const { return frameOf(n) ? frameOf(n)->w : 0; }
+    double h(const std::string& n) const { return frameOf(n) ? frameOf(n)->h : 0; }
     // Draws a frame with its anchor (ax, ay) at (x, y) in screen points (y up), scaled.
     void put(const std::string& n, double x, double y, double ax = 0, double ay = 0, double scale = 1, double alpha = 1) {
-        const FrameSpec* f = spec(n);
+        const FrameSpec* f = frameOf(n);
         if (!f) {
             missing_ += n + " ";
             return;
@@ -101,7 +101,7 @@ public:
     }
 
 private:
-    const FrameSpec* spec(const std::string& n) const { return c_.find(n, nullptr); }
+    const FrameSpec* frameOf(const std::string& n) const { return c_.find(n, nullptr); }
     const Catalog& c_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
