@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/text/Utf8.h"
+
 namespace eng {
 
 namespace {
@@ -17,24 +19,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 }  // namespace
 
 const PlistValue* PlistValue::find(std::string_view key) const {
@@ -231,7 +215,7 @@ private:
             if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || cp == 0 ||
                 cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                 return setError("malformed character reference");
-            appendUtf8(out, cp);
+            appendUtf8(out, static_cast<char32_t>(cp));
         } else {
             return setError("unknown entity");
         }
