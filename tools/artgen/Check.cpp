@@ -2,6 +2,7 @@
 // that a frame the catalogue forgets or misplaces is caught.
 #include "Check.h"
 
+#include "Files.h"
 #include "Sheets.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace artgen {
 
@@ -506,14 +506,11 @@ struct ReadSheet {
 };
 
 bool readPlist(const std::string& path, ReadSheet* out, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::string x;
+    if (!readFile(path, &x)) {
         *error = "cannot read " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string x = ss.str();
     static const std::regex frameRe(
         R"(<key>([^<]+)</key>\s*<dict>\s*<key>frame</key>\s*<string>\{\{(-?\d+),(-?\d+)\},\{(-?\d+),(-?\d+)\}\}</string>\s*<key>offset</key>\s*<string>\{0,0\}</string>\s*<key>rotated</key>\s*<false/>\s*<key>sourceColorRect</key>\s*<string>\{\{0,0\},\{(\d+),(\d+)\}\}</string>\s*<key>sourceSize</key>\s*<string>\{(\d+),(\d+)\}</string>\s*</dict>)");
     size_t framesAt = x.find("<key>frames</key>"), metaAt = x.find("<key>metadata</key>");
@@ -564,11 +561,8 @@ bool pngSize(const std::string& path, int* w, int* h) {
 // Attribute values of an XML file, by attribute name (a light scan: the files are our own output).
 std::vector<std::string> attributes(const std::string& path, const std::string& attr) {
     std::vector<std::string> v;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return v;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string x = ss.str();
+    std::string x;
+    if (!readFile(path, &x)) return v;
     std::regex re("\\b" + attr + "\\s*=\\s*\"([^\"]*)\"");
     for (auto it = std::sregex_iterator(x.begin(), x.end(), re); it != std::sregex_iterator(); ++it) v.push_back((*it)[1]);
     return v;

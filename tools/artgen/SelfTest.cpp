@@ -2,6 +2,7 @@
 // and must report it; the untouched catalogue must pass.
 #include "Catalog.h"
 #include "Check.h"
+#include "Files.h"
 #include "Generators.h"
 #include "Sheets.h"
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace artgen {
 
@@ -148,9 +148,8 @@ bool selfTest() {
         ++failures;
     }
     std::string plist = std::string(dir) + "/Beiqu_Resource.plist";
-    std::stringstream ss;
-    ss << std::ifstream(plist).rdbuf();
-    const std::string original = ss.str();
+    std::string original;
+    readFile(plist, &original);
     struct Tamper {
         const char* fault;
         std::function<std::string(const std::string&)> change;

@@ -1,6 +1,7 @@
 // Sheet packing (sorted shelves), painting at 2 px per point, the format-2 property list and the overview.
 #include "Sheets.h"
 
+#include "Files.h"
 #include "art/Paint.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace artgen {
@@ -291,10 +291,7 @@ bool writeSheet(const SheetSpec& sheet, const Packing& packing, const std::strin
           << "        <key>textureFileName</key>\n        <string>" << xmlEscape(sheet.name) << ".png</string>\n"
           << "    </dict>\n</dict>\n</plist>\n";
         std::string path = outDir + "/" + sheet.name + ".plist";
-        std::ofstream f(path, std::ios::binary);
-        f << x.str();
-        f.close();
-        if (!f) {
+        if (!writeFile(path, x.str())) {
             *error = "cannot write " + path;
             ok = false;
         }

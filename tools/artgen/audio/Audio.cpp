@@ -1,9 +1,9 @@
 // Writes every sound effect (WAV) and music track (MP3) of the package.
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <string>
 
+#include "tools/artgen/Files.h"
 #include "tools/artgen/Generators.h"
 #include "tools/artgen/audio/Effects.h"
 #include "tools/artgen/audio/Encoders.h"
@@ -13,10 +13,7 @@ namespace artgen {
 namespace {
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    if (!writeFile(path, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
         return false;
     }

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "App/ConfigDefaults.h"
 #include "Data/GailvDefaults.h"
+#include "tools/artgen/Files.h"
 #include "tools/artgen/Generators.h"
 #include "tools/artgen/data/CollectionBook.h"
 #include "tools/artgen/data/GlData.h"
@@ -26,10 +26,7 @@ bool fail(const std::string& message) {
 }
 
 bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return out ? true : fail("cannot write " + path);
+    return writeFile(path, text) ? true : fail("cannot write " + path);
 }
 
 std::string str(int v) { return std::to_string(v); }
