@@ -196,6 +196,12 @@ void PublicTool::checkMD5(const char* text, char* out) {
 
 std::string PublicTool::intToString(int value) { return std::to_string(value); }
 
+std::string PublicTool::ServerBase(std::string_view key) {
+    std::string base = eng::Config::getInstance()->getString(std::string(key), std::string(ConfigDefaults::defaultFor(key)));
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
 int PublicTool::GetCDByType(int kind) const {
     switch (kind) {
         case 4: return niqiuCD[2];

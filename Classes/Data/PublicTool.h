@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -186,6 +187,9 @@ public:
 
     // ---- other services ----
     static std::string intToString(int value);
+    // The configured base address of a server (a ConfigDefaults key, its built-in value when unset),
+    // without one trailing '/'.
+    static std::string ServerBase(std::string_view key);
     // The cool-down, in rounds, of kind 4, 5 or 6; 0 for any other kind.
     int GetCDByType(int kind) const;
 

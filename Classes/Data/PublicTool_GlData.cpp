@@ -7,7 +7,6 @@
 #include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 
@@ -42,13 +41,6 @@ private:
     size_t m_size;
     size_t m_at = 0;
 };
-
-std::string OddsServer() {
-    std::string base = eng::Config::getInstance()->getString(std::string(ConfigDefaults::kOddsServer),
-                                                             std::string(ConfigDefaults::defaultFor(ConfigDefaults::kOddsServer)));
-    if (!base.empty() && base.back() == '/') base.pop_back();
-    return base;
-}
 
 }  // namespace
 
@@ -190,7 +182,7 @@ void PublicTool::ImportData(std::string text) {
 }
 
 void PublicTool::GetData(const char* tag) {
-    std::string url = OddsServer() + kOddsPath + "?version=3.0&gameid=8&macimei=" + getUserId();
+    std::string url = ServerBase(ConfigDefaults::kOddsServer) + kOddsPath + "?version=3.0&gameid=8&macimei=" + getUserId();
     auto* request = new eng::HttpRequest();
     request->setUrl(url);
     request->setRequestType(eng::HttpRequest::Type::GET);

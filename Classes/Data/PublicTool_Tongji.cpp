@@ -9,7 +9,6 @@
 #include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
-#include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 
@@ -112,9 +111,7 @@ std::string PublicTool::GetTongjiText(int eventCode, const std::string& platform
 }
 
 void PublicTool::PostTongjiText(const std::string& text) {
-    std::string base = eng::Config::getInstance()->getString(std::string(ConfigDefaults::kStatsServer),
-                                                             std::string(ConfigDefaults::defaultFor(ConfigDefaults::kStatsServer)));
-    if (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string base = ServerBase(ConfigDefaults::kStatsServer);
     auto* request = new eng::HttpRequest();
     request->setUrl(base + kStatsPath);
     request->setRequestType(eng::HttpRequest::Type::POST);
