@@ -37,10 +37,6 @@ std::string num(float v) {
     return buf;
 }
 
-std::string ints(const int32_t* v, int n) {
-    return array(v, n, [](int32_t x) { return num(x); });
-}
-
 std::string profileJson() {
     UserInfo* u = UserInfo::GetUserInfo();
     std::ostringstream o;
@@ -84,20 +80,20 @@ std::string hubJson() {
                  return row.append("]");
              });
          });
-    o << ",\"gailvTable\":" << array(h->gailvTable, 6, [](const int32_t(&row)[6]) { return ints(row, 6); });
+    o << ",\"gailvTable\":" << array(h->gailvTable, 6, [](const int32_t(&row)[6]) { return JsonInts(row, 6); });
     o << ",\"putongRange\":"
-      << array(h->putongRange, 6, [](const PUTONG_RANGE& r) { return ints(&r.minMoney, 2); });
-    o << ",\"teshuRange\":" << array(h->teshuRange, 22, [](const TESHU_RANGE& r) { return ints(&r.minPlay, 3); });
-    o << ",\"beiquData\":" << array(h->beiquData, 4, [](const int32_t(&row)[3]) { return ints(row, 3); });
-    o << ",\"beiquMoney\":" << array(h->beiquMoney, 4, [](const int32_t(&row)[4]) { return ints(row, 4); });
-    o << ",\"shoutaoGailv\":" << ints(h->shoutaoGailv, 6) << ",\"spareTable\":" << ints(h->spareTable, 6)
-      << ",\"paidaGailv\":" << ints(h->paidaGailv, 3) << ",\"coinBase\":" << ints(h->coinBase, 5)
+      << array(h->putongRange, 6, [](const PUTONG_RANGE& r) { return JsonInts(&r.minMoney, 2); });
+    o << ",\"teshuRange\":" << array(h->teshuRange, 22, [](const TESHU_RANGE& r) { return JsonInts(&r.minPlay, 3); });
+    o << ",\"beiquData\":" << array(h->beiquData, 4, [](const int32_t(&row)[3]) { return JsonInts(row, 3); });
+    o << ",\"beiquMoney\":" << array(h->beiquMoney, 4, [](const int32_t(&row)[4]) { return JsonInts(row, 4); });
+    o << ",\"shoutaoGailv\":" << JsonInts(h->shoutaoGailv, 6) << ",\"spareTable\":" << JsonInts(h->spareTable, 6)
+      << ",\"paidaGailv\":" << JsonInts(h->paidaGailv, 3) << ",\"coinBase\":" << JsonInts(h->coinBase, 5)
       << ",\"coinJiaCheng\":" << array(h->coinJiaCheng, 5, [](float f) { return num(f); });
     o << ",\"niqiuTable\":" << array(h->niqiuTable, 4, [](const NIQIU_DATA(&zone)[35]) {
-        return array(zone, 35, [](const NIQIU_DATA& e) { return ints(&e.picture, 2); });
+        return array(zone, 35, [](const NIQIU_DATA& e) { return JsonInts(&e.picture, 2); });
     });
-    o << ",\"niqiuGold\":" << ints(h->niqiuGold, 6) << ",\"niqiuGoldGailv\":" << ints(h->niqiuGoldGailv, 6)
-      << ",\"niqiuCD\":" << ints(h->niqiuCD, 3);
+    o << ",\"niqiuGold\":" << JsonInts(h->niqiuGold, 6) << ",\"niqiuGoldGailv\":" << JsonInts(h->niqiuGoldGailv, 6)
+      << ",\"niqiuCD\":" << JsonInts(h->niqiuCD, 3);
     o << ",\"boxGailv\":{";
     first = true;
     for (const auto& [zone, entries] : h->boxGailv) {
@@ -118,11 +114,11 @@ std::string hubJson() {
         first = false;
     }
     o << "],\"newPlayerConfig\":"
-      << array(h->newPlayerConfig, 6, [](const NEWPLAYERGAILVCONFIG_DATA& e) { return ints(&e.niqiuId, 3); });
+      << array(h->newPlayerConfig, 6, [](const NEWPLAYERGAILVCONFIG_DATA& e) { return JsonInts(&e.niqiuId, 3); });
     const TONGJI_DATA& t = h->tongjiData;
     o << ",\"tongji\":{\"deviceId\":" << JsonString(std::string(t.deviceId, strnlen(t.deviceId, sizeof t.deviceId)))
       << ",\"freeGold\":" << t.freeGold << ",\"roundsWon\":" << t.roundsWon << ",\"roundsLost\":" << t.roundsLost
-      << ",\"catchByCoin\":" << ints(t.catchByCoin, 4) << ",\"catchByKind\":" << ints(t.catchByKind, 6) << "}";
+      << ",\"catchByCoin\":" << JsonInts(t.catchByCoin, 4) << ",\"catchByKind\":" << JsonInts(t.catchByKind, 6) << "}";
     const TONGJI_SAVED_COUNT& s = h->savedCount;
     o << ",\"savedCount\":{\"giftGold\":" << s.giftGold << ",\"timerGold\":" << s.timerGold << ",\"winGold\":"
       << s.winGold << ",\"rewardGold\":" << s.rewardGold << "}";
@@ -152,6 +148,10 @@ std::string GameDumpJson() {
 bool WriteGameDump(const std::string& path) {
     std::string json = GameDumpJson();
     return eng::FileUtils::writeFileAtomically(path, json.data(), json.size());
+}
+
+std::string JsonInts(const int32_t* v, int n) {
+    return array(v, n, [](int32_t x) { return num(x); });
 }
 
 std::string JsonString(const std::string& text) {

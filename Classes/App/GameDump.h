@@ -1,6 +1,7 @@
 // The state of a run as JSON: the profile, the settings and the hub's tables, for checks from outside.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,3 +16,5 @@ bool WriteGameDump(const std::string& path);
 
 // A JSON string literal of the text (UTF-8 passes through; quotes, backslashes and controls escaped).
 std::string JsonString(const std::string& text);
+// A JSON array of the n integers at v: "[1,2,3]".
+std::string JsonInts(const int32_t* v, int n);

@@ -9,15 +9,6 @@
 
 namespace {
 
-std::string Ints(const int32_t* v, int n) {
-    std::string out = "[";
-    for (int i = 0; i < n; ++i) {
-        if (i) out += ',';
-        out += std::to_string(v[i]);
-    }
-    return out + "]";
-}
-
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
@@ -43,8 +34,8 @@ std::string CollectionJson(const RewardInfo& collection) {
     bool first = true;
     for (const auto& [line, r] : collection.GetRecords()) {
         o << (first ? "" : ",") << "{\"line\":" << line << ",\"claimed\":" << Bool(r.claimed)
-          << ",\"complete\":" << Bool(r.complete) << ",\"caught\":" << Ints(r.caughtTags, 5)
-          << ",\"tags\":" << Ints(r.positionTags, 5) << "}";
+          << ",\"complete\":" << Bool(r.complete) << ",\"caught\":" << JsonInts(r.caughtTags, 5)
+          << ",\"tags\":" << JsonInts(r.positionTags, 5) << "}";
         first = false;
     }
     o << "]}";
