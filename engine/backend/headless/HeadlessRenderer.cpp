@@ -1,6 +1,7 @@
 // Software rendering into a surface, for tests, scripted runs and benchmarks.
 #include "engine/backend/headless/HeadlessRenderer.h"
 
+#include "engine/backend/sdl/SdlSurfaceImage.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -27,18 +28,7 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::create(int width, int height
 Image HeadlessRenderer::captureFrame() {
     Image image;
     SDL_RenderFlush(sdlRenderer());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(targetSurface(), SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.rgba.resize(size_t(image.width) * image.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
-        std::copy(row, row + size_t(image.width) * 4, image.rgba.begin() + size_t(y) * image.width * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    copySurfaceToImage(targetSurface(), image);
     return image;
 }
 

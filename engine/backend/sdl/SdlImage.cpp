@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "engine/backend/sdl/SdlSurfaceImage.h"
 #include "engine/render/Image.h"
 
 namespace eng {
@@ -20,13 +21,16 @@ bool decodeImage(const std::vector<unsigned char>& bytes, Image& out, std::strin
         error = IMG_GetError();
         return false;
     }
-    // RGBA32 is R, G, B, A in memory order whatever the byte order of the machine.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    const bool ok = copySurfaceToImage(loaded, out);
+    if (!ok) error = SDL_GetError();
     SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = SDL_GetError();
-        return false;
-    }
+    return ok;
+}
+
+bool copySurfaceToImage(SDL_Surface* surface, Image& out) {
+    // RGBA32 is R, G, B, A in memory order whatever the byte order of the machine.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(size_t(out.width) * out.height * 4);
