@@ -274,12 +274,13 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
             m.put("ui_peilvkuang.png", x + wh / 2 - wp / 2, y - 30);
             TextStyle t = label(14, rgb(255, 255, 255));
             t.bold = false;
-            double w1 = 0, w2 = 0;
+            double w1 = 0, w2 = 0, w3 = 0;
             // The plate's three labels, as the screen lays them out (left edges at 10, then after each).
             cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
             cairo_t* tc = cairo_create(tmp);
             measureText(tc, "支持", t, &w1, nullptr);
             measureText(tc, z.value, t, &w2, nullptr);
+            measureText(tc, " 倍投币", t, &w3, nullptr);
             cairo_destroy(tc);
             cairo_surface_destroy(tmp);
             double px = x + wh / 2 - wp / 2, py = y - 30 + 10 + 8;
@@ -287,12 +288,6 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
             TextStyle o = t;
             o.fill = rgb(255, 165, 48);
             m.text(z.value, px + 10 + w1 + w2 / 2, py, o);
-            double w3 = 0;
-            cairo_surface_t* tmp2 = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
-            cairo_t* tc2 = cairo_create(tmp2);
-            measureText(tc2, " 倍投币", t, &w3, nullptr);
-            cairo_destroy(tc2);
-            cairo_surface_destroy(tmp2);
             m.text(" 倍投币", px + 10 + w1 + w2 + w3 / 2, py, t);
         }
         if (!m.write(dir + "/screen_zones.png", e)) return false;
