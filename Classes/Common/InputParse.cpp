@@ -155,4 +155,11 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::size_t maxByt
     return !doc.Error();
 }
 
+const char* AttributeText(const TiXmlElement* e, const char* name) {
+    const char* text = e->Attribute(name);
+    return text ? text : "";
+}
+
+int AttributeInt(const TiXmlElement* e, const char* name) { return LeadingInt(AttributeText(e, name)); }
+
 }  // namespace inputparse

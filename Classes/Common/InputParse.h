@@ -7,6 +7,7 @@
 #include <vector>
 
 class TiXmlDocument;
+class TiXmlElement;
 
 namespace inputparse {
 
@@ -43,5 +44,10 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::size_t maxByt
 // as it skips them), and a declaration inside an element, which could hide closing tags, counts as
 // INT_MAX. Used to refuse documents before a recursive parser sees them.
 int XmlNestingDepth(std::string_view text);
+
+// The element's attribute text; "" when it has none. Valid while the element lives.
+const char* AttributeText(const TiXmlElement* e, const char* name);
+// LeadingInt of the attribute text: 0 when the attribute is missing or holds no digits.
+int AttributeInt(const TiXmlElement* e, const char* name);
 
 }  // namespace inputparse

@@ -5,14 +5,8 @@
 #include "Data/PublicTool.h"
 #include "engine/platform/FileUtils.h"
 
-namespace {
-
-const char* AttributeText(const TiXmlElement* e, const char* name) {
-    const char* text = e->Attribute(name);
-    return text ? text : "";
-}
-
-}  // namespace
+using inputparse::AttributeInt;
+using inputparse::AttributeText;
 
 void PublicTool::LoadBoxData() { LoadBoxDataFrom(eng::FileUtils::getInstance()->getWritablePath() + "BoxItem.xml"); }
 
@@ -25,10 +19,10 @@ void PublicTool::LoadBoxDataFrom(const std::string& path) {
     if (!items) return;
     for (const TiXmlElement* e = items->FirstChildElement(); e; e = e->NextSiblingElement()) {
         BOX_DATA_XML item;
-        item.tag = inputparse::LeadingInt(AttributeText(e, "tag"));
-        item.index = inputparse::LeadingInt(AttributeText(e, "index"));
-        item.type = inputparse::LeadingInt(AttributeText(e, "type"));
-        item.number = inputparse::LeadingInt(AttributeText(e, "number"));
+        item.tag = AttributeInt(e, "tag");
+        item.index = AttributeInt(e, "index");
+        item.type = AttributeInt(e, "type");
+        item.number = AttributeInt(e, "number");
         item.imgname = AttributeText(e, "imgname");
         boxData.emplace(item.tag, std::move(item));  // the first item of a tag stays
     }

@@ -23,12 +23,8 @@ constexpr size_t kMaxFileBytes = 1u << 20;
 
 bool IsCurrentMarker(float v) { return std::fabs(v - kMarker) <= 0.00001f; }
 
-const char* AttributeText(const TiXmlElement* e, const char* name) {
-    const char* text = e->Attribute(name);
-    return text ? text : "";
-}
-
-int AttributeInt(const TiXmlElement* e, const char* name) { return inputparse::LeadingInt(AttributeText(e, name)); }
+using inputparse::AttributeInt;
+using inputparse::AttributeText;
 
 int32_t ReadInt(const std::vector<unsigned char>& file, size_t offset) {
     int32_t v = 0;

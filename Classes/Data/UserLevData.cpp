@@ -35,12 +35,10 @@ void UserLevData::LoadXml(const std::string& path) {
     if (pub == nullptr) return;
     int* thresholds = GetLvExpArry();
     for (TiXmlElement* e = pub->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-        const char* lv = e->Attribute("lv");
-        int level = lv ? inputparse::LeadingInt(lv) : 0;
+        const int level = inputparse::AttributeInt(e, "lv");
         if (level < 1 || level > kLevels) continue;
         USER_LEV_ENTRY& entry = m_entries[level - 1];
-        const char* namelv = e->Attribute("namelv");
-        entry.namelv = namelv ? inputparse::LeadingInt(namelv) : 0;
+        entry.namelv = inputparse::AttributeInt(e, "namelv");
         entry.exp = thresholds[level - 1];
         std::memset(entry.name, 0, sizeof entry.name);
         if (const char* text = e->GetText()) std::strncpy(entry.name, text, sizeof entry.name - 1);
