@@ -11,7 +11,7 @@ namespace eng {
 // flags appear on the command line.
 class FlagParser {
 public:
-    // A flag taking one value; valueName is shown in the help ("--odds-server URL").
+    // A flag taking one value; valueName is shown in the help ("--data-dir DIR").
     // The handler returns false (and may set the error text) to reject the value.
     using ValueHandler = std::function<bool(const std::string& value, std::string& error)>;
     void addValue(const std::string& name, const std::string& valueName, const std::string& help,

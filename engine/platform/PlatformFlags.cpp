@@ -12,7 +12,15 @@ bool isHttpUrl(const std::string& v) {
     return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
 }
 
-void addUrlFlag(FlagParser& parser, const char* flag, const char* key, const char* help) {
+bool nonEmptyDir(const std::string& value, std::string& error) {
+    if (!value.empty()) return true;
+    error = "empty directory";
+    return false;
+}
+
+}  // namespace
+
+void addConfigUrlFlag(FlagParser& parser, const std::string& flag, const std::string& key, const std::string& help) {
     parser.addValue(flag, "URL", help, [key](const std::string& value, std::string& error) {
         if (!isHttpUrl(value)) {
             error = "expected an http:// or https:// address, got \"" + value + "\"";
@@ -22,14 +30,6 @@ void addUrlFlag(FlagParser& parser, const char* flag, const char* key, const cha
         return true;
     });
 }
-
-bool nonEmptyDir(const std::string& value, std::string& error) {
-    if (!value.empty()) return true;
-    error = "empty directory";
-    return false;
-}
-
-}  // namespace
 
 void addPlatformFlags(FlagParser& parser) {
     parser.addValue("--package-dir", "DIR", "the application package (default: \"package\" beside the binary)",
@@ -44,10 +44,6 @@ void addPlatformFlags(FlagParser& parser) {
                         FileUtils::getInstance()->setWritablePath(v);
                         return true;
                     });
-    addUrlFlag(parser, "--odds-server", "odds_server", "base address of the odds server");
-    addUrlFlag(parser, "--stats-server", "stats_server", "base address of the statistics server");
-    addUrlFlag(parser, "--time-server", "time_server", "base address of the time server");
-    addUrlFlag(parser, "--share-link", "share_link", "the link put in shared texts");
     parser.addValue("--config", "KEY=VALUE", "set any configuration value (overrides config.ini)",
                     [](const std::string& v, std::string& error) {
                         auto eq = v.find('=');

@@ -3,6 +3,7 @@
 
 #include "App/FreeGoldTimer.h"
 #include "App/GameApp.h"
+#include "App/GameFlags.h"
 #include "Data/PublicTool.h"
 #include "DemoApp.h"
 #include "DesktopHost.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     eng::Runner runner(eng::RunnerSettings{"Mirefin", eng::Size(320, 480)});
+    AddGameFlags(runner.flags());
     bool demo = false, widgets = false;
     runner.flags().addSwitch("--demo", "run the engine's demo scene instead of the game", [&demo] { demo = true; });
     runner.flags().addSwitch("--demo-widgets", "run the engine's widgets demo (text, char map, nine-slice, scroll view)",

@@ -76,9 +76,18 @@ TEST_F(ConfigTest, LayersOverrideInOrder) {
     EXPECT_EQ(config->getString("time_server"), "http://package");
 }
 
+// The platform's flags plus address flags of the kind an application adds.
+void addFlagsOfAnApplication(FlagParser& parser) {
+    eng::addPlatformFlags(parser);
+    eng::addConfigUrlFlag(parser, "--odds-server", "odds_server", "base address of the odds server");
+    eng::addConfigUrlFlag(parser, "--stats-server", "stats_server", "base address of the statistics server");
+    eng::addConfigUrlFlag(parser, "--time-server", "time_server", "base address of the time server");
+    eng::addConfigUrlFlag(parser, "--share-link", "share_link", "the link put in shared texts");
+}
+
 TEST_F(ConfigTest, PlatformFlagsSetDirectoriesAndOverrides) {
     FlagParser parser;
-    eng::addPlatformFlags(parser);
+    addFlagsOfAnApplication(parser);
     TempDir other;
     ASSERT_TRUE(parser.parse({"--odds-server", "http://127.0.0.1:1/odds", "--stats-server=https://127.0.0.1:2",
                               "--time-server", "http://127.0.0.1:3", "--config", "id_salt=pepper=1",
@@ -108,7 +117,7 @@ TEST_F(ConfigTest, BadFlagsAreRejectedWithAReason) {
     };
     for (const auto& c : cases) {
         FlagParser parser;
-        eng::addPlatformFlags(parser);
+        addFlagsOfAnApplication(parser);
         EXPECT_FALSE(parser.parse(c.args));
         EXPECT_EQ(parser.error(), c.error);
     }
@@ -134,7 +143,7 @@ TEST(FlagParserTest, SwitchesValuesAndHelp) {
     EXPECT_EQ(parser.helpText(),
               "  --verbose  say more\n"
               "  --seed N   random seed\n");
-    eng::addPlatformFlags(parser);
+    addFlagsOfAnApplication(parser);
     const std::string help = parser.helpText();
     for (const char* flag : {"--package-dir DIR", "--data-dir DIR", "--odds-server URL", "--stats-server URL",
                              "--time-server URL", "--share-link URL", "--config KEY=VALUE"})
