@@ -44,6 +44,15 @@ bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind
     return false;
 }
 
+bool windowCanShow(const char* chosenDriver, const char* requestedDriver, std::string& error) {
+    const std::string chosen = chosenDriver ? chosenDriver : "";
+    if (chosen != "offscreen" && chosen != "dummy") return true;
+    if (requestedDriver && *requestedDriver) return true;
+    error = "no display to open a window on (SDL fell back to its \"" + chosen +
+            "\" video driver); run it with a display, or headless: --headless --script FILE";
+    return false;
+}
+
 namespace {
 
 bool parseSize(const std::string& text, Size& out) {
@@ -235,9 +244,14 @@ int Runner::runWindow() {
         std::fprintf(stderr, "cannot start SDL video: %s\n", SDL_GetError());
         return 1;
     }
+    std::string error;
+    if (!windowCanShow(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        SDL_Quit();
+        return 1;
+    }
     SDL_InitSubSystem(SDL_INIT_SENSOR);  // no sensor is fine
     const Size size = initialSize();
-    std::string error;
     std::unique_ptr<SdlWindow> window = SdlWindow::open(m_settings.title, int(size.width), int(size.height), error);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -17,6 +17,11 @@ enum class BackendKind { Window, Headless };
 // message for any other value.
 bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind, std::string& error);
 
+// Whether a window can show with the video driver SDL chose. SDL falls back to its
+// invisible drivers ("offscreen", "dummy") when there is no display; unless they were asked
+// for (requested: SDL_VIDEODRIVER), false with a message, since no window would appear.
+bool windowCanShow(const char* chosenDriver, const char* requestedDriver, std::string& error);
+
 struct RunnerSettings {
     std::string title = "Mirefin";
     // The game's design size in points; the window (and the headless image) is twice it

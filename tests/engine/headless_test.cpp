@@ -131,6 +131,25 @@ TEST(RunnerTest, TheBackendIsChosenByFlagOrEnvironment) {
     }
 }
 
+TEST(RunnerTest, AWindowNeedsADisplayUnlessAnInvisibleDriverWasAskedFor) {
+    struct Case {
+        const char* chosen;
+        const char* requested;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"x11", nullptr, true},         {"wayland", "", true},      {"offscreen", nullptr, false},
+        {"dummy", "", false},           {"dummy", "dummy", true},   {"offscreen", "offscreen", true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(eng::windowCanShow(c.chosen, c.requested, error), c.ok) << c.chosen;
+        if (!c.ok) {
+            EXPECT_NE(error.find("no display"), std::string::npos) << error;
+        }
+    }
+}
+
 // ---- the binary, playing the demo scene ----
 
 struct RunResult {
