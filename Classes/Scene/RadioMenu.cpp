@@ -21,6 +21,9 @@ RadioMenu* RadioMenu::createWithArray(const std::vector<eng::MenuItem*>& items) 
 
 bool RadioMenu::ccTouchBegan(eng::Touch* touch) {
     if (m_eState != eng::MenuState::Waiting || !isVisible() || !isEnabled()) return false;
+    // As the engine's menu: a menu under a hidden ancestor is not on screen.
+    for (eng::Node* p = getParent(); p; p = p->getParent())
+        if (!p->isVisible()) return false;
     eng::MenuItem* item = itemForTouch(touch);
     if (!item) return false;
     item->selected();
@@ -31,6 +34,8 @@ bool RadioMenu::ccTouchBegan(eng::Touch* touch) {
 }
 
 void RadioMenu::ccTouchMoved(eng::Touch* touch) {
+    // A dropped press (its item removed) stays claimed until its end but tracks nothing.
+    if (m_eState != eng::MenuState::TrackingTouch) return;
     eng::MenuItem* item = itemForTouch(touch);
     // Leaving every item does not release the press.
     if (!item || item == m_pSelectedItem) return;
@@ -40,6 +45,7 @@ void RadioMenu::ccTouchMoved(eng::Touch* touch) {
 }
 
 void RadioMenu::ccTouchEnded(eng::Touch* touch) {
+    if (m_eState != eng::MenuState::TrackingTouch) return;
     eng::MenuItem* item = itemForTouch(touch);
     eng::MenuItem* tracked = m_pSelectedItem;
     EndPress();
@@ -54,6 +60,28 @@ void RadioMenu::ccTouchEnded(eng::Touch* touch) {
 }
 
 void RadioMenu::ccTouchCancelled(eng::Touch*) {
+    if (m_eState == eng::MenuState::TrackingTouch) DropPress();
+}
+
+void RadioMenu::removeChild(eng::Node* child, bool cleanup) {
+    if (child == nullptr) return;
+    if (child == m_pCurrentItem) m_pCurrentItem = nullptr;
+    if (child == m_pSelectedItem) DropPress();
+    eng::Menu::removeChild(child, cleanup);
+}
+
+void RadioMenu::removeAllChildrenWithCleanup(bool cleanup) {
+    m_pCurrentItem = nullptr;
+    EndPress();
+    eng::Menu::removeAllChildrenWithCleanup(cleanup);
+}
+
+void RadioMenu::onExit() {
+    if (m_eState == eng::MenuState::TrackingTouch) DropPress();
+    eng::Menu::onExit();
+}
+
+void RadioMenu::DropPress() {
     if (m_pSelectedItem) m_pSelectedItem->unselected();
     if (m_pCurrentItem) m_pCurrentItem->selected();
     EndPress();

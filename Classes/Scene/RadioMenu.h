@@ -28,12 +28,18 @@ public:
     void ccTouchMoved(eng::Touch* touch) override;
     void ccTouchEnded(eng::Touch* touch) override;
     void ccTouchCancelled(eng::Touch* touch) override;
+    // A removed choice is no longer the choice; a removed pressed item drops the press, as a cancel.
+    void removeChild(eng::Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    // Leaving the scene mid-press drops the press, as a cancel: the choice shows again.
+    void onExit() override;
 
 protected:
     RadioMenu() = default;
 
 private:
     void EndPress();
+    void DropPress();
 
     static void Gather(std::vector<eng::MenuItem*>&, bool&) {}
     template <class First, class... Rest>

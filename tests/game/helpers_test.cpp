@@ -81,6 +81,27 @@ TEST_F(CopyFileToolTest, CopiesMissingFilesAndLeavesExistingOnes) {
     EXPECT_FALSE(tool->isFileExist("Nope.xml", writable.path().c_str()));
 }
 
+TEST_F(CopyFileToolTest, CopiesOnlyAWholeRead) {
+    CopyFileTool* tool = CopyFileTool::Getinstance();
+    // A directory opens for reading but gives no bytes: an empty copy would hide the real file for good.
+    std::filesystem::create_directory(package.file("LevName.xml"));
+    tool->CopyDataToWritePath("LevName.xml");
+    EXPECT_FALSE(std::filesystem::exists(writable.file("LevName.xml")));
+    EXPECT_FALSE(tool->copyData("LevName.xml", package.path().c_str(), "Copy.xml", writable.path().c_str()));
+    EXPECT_FALSE(std::filesystem::exists(writable.file("Copy.xml")));
+
+    std::filesystem::remove(package.file("LevName.xml"));
+    test::writeFile(package.file("LevName.xml"), "the real table");
+    tool->CopyDataToWritePath("LevName.xml");
+    EXPECT_EQ(test::readFile(writable.file("LevName.xml")), "the real table");
+
+    // A package file that is empty is read whole, and copied as it is.
+    test::writeFile(package.file("Empty.xml"), "");
+    tool->CopyDataToWritePath("Empty.xml");
+    EXPECT_TRUE(std::filesystem::is_regular_file(writable.file("Empty.xml")));
+    EXPECT_EQ(test::readFile(writable.file("Empty.xml")), "");
+}
+
 TEST(XMLReadAndWrite, FindsElementsAndFailsSoftly) {
     test::TempDir dir;
     test::writeFile(dir.file("ok.xml"), "<Root><Public><A v=\"1\"/></Public></Root>");

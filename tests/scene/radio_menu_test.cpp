@@ -107,4 +107,91 @@ TEST_F(RadioGroup, ChoosingRecordsWithoutHighlightingOrActivating) {
     EXPECT_EQ(activated, "A");
 }
 
+TEST_F(RadioGroup, RemovingTheChoiceClearsIt) {
+    struct Case {
+        const char* how;
+        void (*remove)(RadioMenu*, eng::MenuItemSprite*);
+    };
+    const Case cases[] = {
+        {"removeChild", [](RadioMenu* m, eng::MenuItemSprite* a) { m->removeChild(a, true); }},
+        {"removeFromParent", [](RadioMenu*, eng::MenuItemSprite* a) { a->removeFromParent(); }},
+        {"removeChildByTag", [](RadioMenu* m, eng::MenuItemSprite* a) { a->setTag(7); m->removeChildByTag(7); }},
+        {"removeAllChildren", [](RadioMenu* m, eng::MenuItemSprite*) { m->removeAllChildren(); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        menu->setSelectedItem_(items[0]);
+        items[0]->selected();
+        c.remove(menu, items[0]);
+        frame(test::kFrame);  // the last reference to the removed item goes with the frame's pool
+        EXPECT_EQ(menu->getSelectedItem_(), nullptr) << c.how;
+        // The press unhighlights the previous choice: a dangling one is a use after free.
+        Play("dB uB");
+        if (menu->getChildrenCount() > 0) {
+            EXPECT_EQ(activated, "B") << c.how;
+            EXPECT_EQ(menu->getSelectedItem_(), items[1]) << c.how;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(RadioGroup, RemovingThePressedItemRestoresTheChoice) {
+    menu->setSelectedItem_(items[0]);
+    items[0]->selected();
+    items[1]->retain();
+    Play("dB");
+    menu->removeChild(items[1], true);
+    EXPECT_TRUE(items[0]->getSelectedImage()->isVisible()) << "the press is dropped: the choice shows again";
+    Play("mA uA");
+    EXPECT_EQ(activated, "") << "the rest of a dropped press does nothing";
+    EXPECT_EQ(Looks(), "SN");
+    Play("dA uA");
+    EXPECT_EQ(activated, "A");
+    EXPECT_EQ(menu->getSelectedItem_(), items[0]);
+    items[1]->release();
+}
+
+TEST_F(RadioGroup, IgnoresTouchesUnderAHiddenAncestor) {
+    eng::Node* outer = eng::Node::create();
+    eng::Node* inner = eng::Node::create();
+    scene->addChild(outer);
+    outer->addChild(inner);
+    menu->retain();
+    menu->removeFromParent();
+    inner->addChild(menu);
+    menu->release();
+    menu->setSelectedItem_(items[0]);
+    items[0]->selected();
+
+    outer->setVisible(false);
+    Play("dB uB");
+    EXPECT_EQ(activated, "");
+    EXPECT_EQ(Looks(), "SN");
+    EXPECT_EQ(menu->getSelectedItem_(), items[0]);
+
+    outer->setVisible(true);
+    Play("dB uB");
+    EXPECT_EQ(activated, "B");
+    EXPECT_EQ(Looks(), "NS");
+}
+
+TEST_F(RadioGroup, LeavingTheSceneMidPressKeepsTheChoiceHighlighted) {
+    menu->setSelectedItem_(items[0]);
+    items[0]->selected();
+    menu->retain();
+    Play("dB");
+    ASSERT_EQ(Looks(), "NS");
+    menu->removeFromParent();
+    EXPECT_EQ(Looks(), "SN");
+    EXPECT_EQ(menu->getSelectedItem_(), items[0]);
+    Play("uB");
+    EXPECT_EQ(activated, "") << "the press ended with the menu's exit";
+
+    scene->addChild(menu);
+    menu->release();
+    Play("dB uB");
+    EXPECT_EQ(activated, "B") << "back in the scene, the menu waits for a new press";
+    EXPECT_EQ(Looks(), "NS");
+}
+
 }  // namespace
