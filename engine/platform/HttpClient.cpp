@@ -16,6 +16,10 @@ namespace eng {
 
 namespace {
 
+// Bytes a second under which a transfer is stalled; a stall as long as the read time-out fails it.
+// Well above a drip, far below any live connection.
+constexpr long kLowSpeedFloor = 100;
+
 // Everything the worker needs, copied from the request on the main thread: the worker never
 // touches a Ref.
 struct Transfer {
@@ -166,8 +170,8 @@ struct HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_USERAGENT, "mirefin");
         if (t->connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t->connectTimeout);
         if (t->readTimeout > 0) {
-            // A read time-out: fail when less than a byte a second arrives for that long.
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            // Nothing arriving and a drip alike: below the floor for the whole time-out fails.
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedFloor);
             curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t->readTimeout);
         }
         if (t->type == HttpRequest::Type::POST) {

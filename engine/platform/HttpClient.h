@@ -26,7 +26,8 @@ public:
     // Seconds allowed to set up the connection; 0 means the library's default.
     void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
     int getTimeoutForConnect() const { return connectTimeout_; }
-    // Seconds the transfer may go without receiving any data before it fails; 0 means no limit.
+    // Seconds a transfer may go receiving less than 100 bytes a second (nothing at all, or a drip)
+    // before it fails; 0 means no limit.
     void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
     int getTimeoutForRead() const { return readTimeout_; }
     // Bytes an answer's body (and, separately, its headers) may hold; a larger answer fails

@@ -466,6 +466,24 @@ TEST_F(HttpTest, SilentServerHoldsNoMoreThanTheBoundAndFilesCanStillBeWritten) {
     EXPECT_EQ(receiver->getReferenceCount(), 1u);
 }
 
+TEST_F(HttpTest, DrippingServerFailsOnceTheReadTimeOutHasPassedBelowTheSpeedFloor) {
+    // One byte a second, and four: each meets the old floor of a byte a second.
+    StuckServer slowDrip(std::chrono::milliseconds(1000));
+    StuckServer fastDrip(std::chrono::milliseconds(250));
+    HttpClient::getInstance()->setTimeoutForConnect(5);
+    HttpClient::getInstance()->setTimeoutForRead(1);  // the game's is 6000; a short one keeps the test short
+    for (auto* server : {&slowDrip, &fastDrip}) {
+        auto* r = request("", "drip");
+        r->setUrl(server->url());
+        send(r);
+    }
+    runFramesUntil(2, std::chrono::seconds(20));
+    for (const auto& a : receiver->answers) {
+        EXPECT_FALSE(a.ok);  // its status line said 200, but the body never came
+        EXPECT_NE(a.error.find("slow"), std::string::npos) << a.error;  // libcurl: "Operation too slow..."
+    }
+}
+
 TEST_F(HttpTest, RequestsPastTheBoundWaitAndGoInTheOrderSent) {
     HttpClient* client = HttpClient::getInstance();
     client->setMaxTransfers(1);
