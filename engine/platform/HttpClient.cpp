@@ -3,7 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -13,6 +15,10 @@
 namespace eng {
 
 namespace {
+
+// Bytes a second under which a transfer is stalled; a stall as long as the read time-out fails it.
+// Well above a drip, far below any live connection.
+constexpr long kLowSpeedFloor = 100;
 
 // Everything the worker needs, copied from the request on the main thread: the worker never
 // touches a Ref.
@@ -65,7 +71,8 @@ void releaseRequest(HttpRequest* request) {
 }  // namespace
 
 struct HttpClient::Worker {
-    explicit Worker(HttpClient* client) : client(client), alive(std::make_shared<bool>(true)) {
+    Worker(HttpClient* client, int maxTransfers)
+        : client(client), alive(std::make_shared<bool>(true)), limit(maxTransfers) {
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });
     }
@@ -100,16 +107,38 @@ struct HttpClient::Worker {
         curl_multi_wakeup(multi);
     }
 
+    void setLimit(int maxTransfers) {
+        {
+            std::lock_guard lock(mutex);
+            limit = maxTransfers;
+        }
+        curl_multi_wakeup(multi);
+    }
+
     void run() {
+        int applied = 0;
+        std::vector<std::unique_ptr<Transfer>> starting;
         for (;;) {
             {
                 std::lock_guard lock(mutex);
                 if (stopping) return;
-                for (auto& t : pending) start(std::move(t));
-                pending.clear();
+                if (limit != applied) {
+                    applied = limit;
+                    // Connections in use and kept idle stay within the bound as well, whatever
+                    // the number of hosts.
+                    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(applied));
+                    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(applied));
+                }
+                while (!pending.empty() && active.size() + starting.size() < static_cast<std::size_t>(applied)) {
+                    starting.push_back(std::move(pending.front()));
+                    pending.pop_front();
+                }
             }
+            for (auto& t : starting) start(std::move(t));
+            starting.clear();
             int running = 0;
             curl_multi_perform(multi, &running);
+            bool finished = false;
             int left = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
@@ -118,10 +147,12 @@ struct HttpClient::Worker {
                     (*it)->result = msg->data.result;
                     finish(std::move(*it));
                     active.erase(it);
+                    finished = true;
                     break;
                 }
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            // A freed place goes to the next waiting request at once.
+            if (!finished) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -139,8 +170,8 @@ struct HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_USERAGENT, "mirefin");
         if (t->connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t->connectTimeout);
         if (t->readTimeout > 0) {
-            // A read time-out: fail when less than a byte a second arrives for that long.
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            // Nothing arriving and a drip alike: below the floor for the whole time-out fails.
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedFloor);
             curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t->readTimeout);
         }
         if (t->type == HttpRequest::Type::POST) {
@@ -201,9 +232,10 @@ struct HttpClient::Worker {
     CURLM* multi = nullptr;
     std::thread thread;
     std::mutex mutex;
-    bool stopping = false;
-    std::vector<std::unique_ptr<Transfer>> pending;  // guarded by mutex
-    std::list<std::unique_ptr<Transfer>> active;     // worker thread only (until joined)
+    bool stopping = false;                          // guarded by mutex
+    int limit;                                      // guarded by mutex
+    std::deque<std::unique_ptr<Transfer>> pending;  // guarded by mutex; started first in, first out
+    std::list<std::unique_ptr<Transfer>> active;    // worker thread only (until joined)
 };
 
 namespace {
@@ -235,9 +267,14 @@ HttpClient::HttpClient() {
 
 HttpClient::~HttpClient() = default;
 
+void HttpClient::setMaxTransfers(int count) {
+    maxTransfers_ = std::max(count, 1);
+    if (worker_) worker_->setLimit(maxTransfers_);
+}
+
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    if (!worker_) worker_ = std::make_unique<Worker>(this);
+    if (!worker_) worker_ = std::make_unique<Worker>(this, maxTransfers_);
     request->retain();
     if (Ref* target = request->getTarget()) target->retain();
     auto t = std::make_unique<Transfer>();

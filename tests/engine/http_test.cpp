@@ -1,8 +1,11 @@
-// The HTTP client against a real server on the loopback address: answers, failures, bodies, threads, shutdown.
+// The HTTP client against real servers on the loopback address: answers, failures, bodies, threads,
+// bounds against stuck servers, shutdown.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -11,12 +14,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "support/TempDir.h"
 
 using eng::HttpClient;
 using eng::HttpRequest;
@@ -63,6 +69,109 @@ int closedPort() {
     return ntohs(addr.sin_port);
 }
 
+std::size_t openDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Lowers this process's descriptor limit to a small headroom over what is open now, so that a
+// client which keeps opening sockets soon leaves none for files; restored when it goes.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(std::size_t headroom) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, openDescriptors() + headroom);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// A server on 127.0.0.1 that takes every connection and then never answers, or (given an
+// interval) drips an answer's body one byte per interval, for ever.
+class StuckServer {
+public:
+    explicit StuckServer(std::chrono::milliseconds drip = {}) : drip_(drip) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(listener_, 512) != 0) return;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        acceptor_ = std::thread([this] { acceptAll(); });
+    }
+    ~StuckServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (acceptor_.joinable()) acceptor_.join();
+        for (auto& t : drippers_) t.join();
+        for (int fd : connections_) close(fd);
+        close(listener_);
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    // Connections taken so far; each still holds a descriptor of this process.
+    std::size_t accepted() const {
+        std::lock_guard lock(mutex_);
+        return connections_.size();
+    }
+    bool waitForAccepted(std::size_t n) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return connections_.size() >= n; });
+    }
+
+private:
+    void acceptAll() {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+            }
+            pollfd p{listener_, POLLIN, 0};
+            if (poll(&p, 1, 20) != 1) continue;
+            int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) {  // out of descriptors: the connection waits in the backlog
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            std::lock_guard lock(mutex_);
+            connections_.push_back(fd);
+            if (drip_.count() > 0) drippers_.emplace_back([this, fd] { dripTo(fd); });
+            changed_.notify_all();
+        }
+    }
+
+    // The head at once, then the body a byte at a time: only body bytes count towards a speed.
+    void dripTo(int fd) {
+        static const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+        if (send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size())) return;
+        for (;;) {
+            if (send(fd, "7", 1, MSG_NOSIGNAL) != 1) return;
+            std::unique_lock lock(mutex_);
+            if (changed_.wait_for(lock, drip_, [this] { return stopping_; })) return;
+        }
+    }
+
+    std::chrono::milliseconds drip_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    std::vector<int> connections_;
+    std::vector<std::thread> drippers_;
+};
+
 std::string pattern(std::size_t n) {
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7919u) >> 3);
@@ -72,13 +181,15 @@ std::string pattern(std::size_t n) {
 class HttpTest : public testing::Test {
 protected:
     void SetUp() override {
-        server.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
+            arrive(req);
             res.set_content("hello loach " + req.get_param_value("n"), "text/plain");
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(pattern(8 << 20), "application/octet-stream");
         });
         server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            arrive(req);
             {
                 std::lock_guard lock(mutex);
                 posted.push_back(req.body);
@@ -86,7 +197,8 @@ protected:
             res.set_content("got it", "text/plain");
         });
         // Answers only once the test lets it (or after a long while, so a failed test ends).
-        server.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/hang", [this](const httplib::Request& req, httplib::Response& res) {
+            arrive(req);
             std::unique_lock lock(mutex);
             ++hanging;
             changed.notify_all();
@@ -116,6 +228,11 @@ protected:
         receiver->release();
     }
 
+    void arrive(const httplib::Request& req) {
+        std::lock_guard lock(mutex);
+        arrived.push_back(req.target);
+    }
+
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
     HttpRequest* request(const std::string& path, const std::string& tag) {
@@ -132,13 +249,27 @@ protected:
     }
 
     // Runs frames (the queue at each frame start) until n answers have arrived.
-    void runFramesUntil(std::size_t n) {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    void runFramesUntil(std::size_t n, std::chrono::seconds safety = std::chrono::seconds(30)) {
+        auto giveUp = std::chrono::steady_clock::now() + safety;
         while (receiver->answers.size() < n && std::chrono::steady_clock::now() < giveUp) {
             MainThreadQueue::instance().runPending();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_EQ(receiver->answers.size(), n);
+    }
+
+    // Runs frames for a while, giving the worker time to do what it should not.
+    void runFramesFor(std::chrono::milliseconds span) {
+        auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            MainThreadQueue::instance().runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::vector<std::string> arrivedSoFar() {
+        std::lock_guard lock(mutex);
+        return arrived;
     }
 
     void waitForHanging(int n) {
@@ -153,6 +284,7 @@ protected:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> posted;
+    std::vector<std::string> arrived;  // request targets, in the order the server took them
     int hanging = 0;
     bool released = false;
 };
@@ -289,6 +421,97 @@ TEST_F(HttpTest, RequestWithoutHandlerIsSentAndLetGo) {
     }
     EXPECT_EQ(r->getReferenceCount(), 1u);
     r->release();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(posted, std::vector<std::string>{"text=x"});
+}
+
+TEST_F(HttpTest, SilentServerHoldsNoMoreThanTheBoundAndFilesCanStillBeWritten) {
+    test::TempDir dir;
+    StuckServer silent;
+    HttpClient* client = HttpClient::getInstance();
+    // The game's own time-outs: nothing here times out while the test runs.
+    client->setTimeoutForConnect(6000);
+    client->setTimeoutForRead(6000);
+    const std::size_t bound = static_cast<std::size_t>(client->getMaxTransfers());
+    DescriptorLimit limit(64);
+    const std::size_t before = openDescriptors();
+
+    // Each background and foreground sends one upload: hundreds of them to a server that never answers.
+    constexpr int kRequests = 300;
+    for (int i = 0; i < kRequests; ++i) {
+        auto* r = new HttpRequest();
+        r->setUrl(silent.url());
+        r->setTag("POST-TJ");
+        r->setRequestType(HttpRequest::Type::POST);
+        r->setRequestData("text=x", 6);
+        if (i % 2) r->setResponseCallback(receiver, httpresponse_selector(Receiver::onAnswer));
+        send(r);
+    }
+    ASSERT_TRUE(silent.waitForAccepted(bound));
+    runFramesFor(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(silent.accepted(), bound);
+    // The client's descriptors: the open ones less those the server holds. A few more than the
+    // bound are the worker's own (its wake-up pair).
+    std::size_t clientDescriptors = openDescriptors() - silent.accepted();
+    EXPECT_LE(clientDescriptors, before + bound + 4);
+
+    const std::string record = "jinbi=120|zuanshi=3";
+    EXPECT_TRUE(eng::FileUtils::writeFileAtomically(dir.file("UserData.data"), record.data(), record.size()));
+    EXPECT_EQ(test::readFile(dir.file("UserData.data")), record);
+    // Nothing failed: the rest wait their turn.
+    EXPECT_TRUE(receiver->answers.empty());
+
+    HttpClient::destroyInstance();  // while the server still holds its connections
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+}
+
+TEST_F(HttpTest, DrippingServerFailsOnceTheReadTimeOutHasPassedBelowTheSpeedFloor) {
+    // One byte a second, and four: each meets the old floor of a byte a second.
+    StuckServer slowDrip(std::chrono::milliseconds(1000));
+    StuckServer fastDrip(std::chrono::milliseconds(250));
+    HttpClient::getInstance()->setTimeoutForConnect(5);
+    HttpClient::getInstance()->setTimeoutForRead(1);  // the game's is 6000; a short one keeps the test short
+    for (auto* server : {&slowDrip, &fastDrip}) {
+        auto* r = request("", "drip");
+        r->setUrl(server->url());
+        send(r);
+    }
+    runFramesUntil(2, std::chrono::seconds(20));
+    for (const auto& a : receiver->answers) {
+        EXPECT_FALSE(a.ok);  // its status line said 200, but the body never came
+        EXPECT_NE(a.error.find("slow"), std::string::npos) << a.error;  // libcurl: "Operation too slow..."
+    }
+}
+
+TEST_F(HttpTest, RequestsPastTheBoundWaitAndGoInTheOrderSent) {
+    HttpClient* client = HttpClient::getInstance();
+    client->setMaxTransfers(1);
+    send(request("/hang", "hang"));
+    waitForHanging(1);
+    send(request("/hello?n=0", "h0"));
+    auto* upload = new HttpRequest();  // fire-and-forget, between answered ones
+    upload->setUrl(url("/echo"));
+    upload->setRequestType(HttpRequest::Type::POST);
+    upload->setRequestData("text=x", 6);
+    send(upload);
+    send(request("/hello?n=1", "h1"));
+    send(request("/hello?n=2", "h2"));
+    runFramesFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(arrivedSoFar(), std::vector<std::string>{"/hang"});
+    EXPECT_TRUE(receiver->answers.empty());
+
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    runFramesUntil(4);
+    EXPECT_EQ(arrivedSoFar(), (std::vector<std::string>{"/hang", "/hello?n=0", "/echo", "/hello?n=1", "/hello?n=2"}));
+    std::vector<std::string> tags;
+    for (const auto& a : receiver->answers) tags.push_back(a.tag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"hang", "h0", "h1", "h2"}));
+    EXPECT_EQ(receiver->answers[3].body, "hello loach 2");
     std::lock_guard lock(mutex);
     EXPECT_EQ(posted, std::vector<std::string>{"text=x"});
 }
