@@ -103,11 +103,7 @@ public:
         return m_renderer.saveFrame(path, error);
     }
     bool outputPath(const std::string& name, std::string& path, std::string& error) const override {
-        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-            name.find('\0') != std::string::npos) {
-            error = "output names are plain file names, not \"" + name + "\"";
-            return false;
-        }
+        if (!ScriptCommands::checkOutputName(name, error)) return false;
         path = m_outDir + (m_outDir.empty() || m_outDir.back() == '/' ? "" : "/") + name;
         return true;
     }
