@@ -7,9 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/FrameRateTitle.h"
@@ -54,6 +52,9 @@ bool windowCanShow(const char* chosenDriver, const char* requestedDriver, std::s
 }
 
 namespace {
+
+// Paths come from the command line: shown whole unless absurdly long.
+constexpr std::size_t kShownPathBytes = 1024;
 
 bool parseSize(const std::string& text, Size& out) {
     size_t x = text.find('x');
@@ -197,17 +198,11 @@ int Runner::run(int argc, const char* const* argv) {
 }
 
 int Runner::runHeadless() {
-    std::ifstream in(m_script, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read the script %s\n", m_script.c_str());
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     ScriptPlayer player;
     std::string error;
-    if (!player.load(text.str(), error)) {
-        std::fprintf(stderr, "%s: %s\n", m_script.c_str(), error.c_str());
+    const std::string shownScript = quoteForTerminal(m_script, kShownPathBytes);
+    if (!player.loadFile(m_script, error)) {
+        std::fprintf(stderr, "%s: %s\n", shownScript.c_str(), error.c_str());
         return 2;
     }
     if (beforeLaunch) beforeLaunch(*this);
@@ -225,7 +220,7 @@ int Runner::runHeadless() {
     } else {
         HeadlessContext context(*renderer, m_outDir);
         if (!player.play(context, error)) {
-            std::fprintf(stderr, "%s: %s\n", m_script.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: %s\n", shownScript.c_str(), error.c_str());
             status = 1;
         }
     }

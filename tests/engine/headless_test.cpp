@@ -328,6 +328,40 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
     EXPECT_EQ(readPng(dir.file("plain.png")).width, 640);
 }
 
+// A script is read with a bound: a huge file, or one without end, is refused before it is read whole.
+TEST(HeadlessRunTest, ScriptsOverTheSizeLimitOrUnreadableAreRefused) {
+    TempDir dir;
+    const std::string line = "wait 0\n";
+    auto linesOf = [&line](std::size_t bytes) {
+        std::string s;
+        while (s.size() + line.size() <= bytes) s += line;
+        return s + std::string(bytes - s.size(), '\n');
+    };
+    const std::string last = "shot last\n";
+    test::writeFile(dir.file("limit.txt"), linesOf((1 << 20) - last.size()) + last);  // 1 MiB exactly
+    test::writeFile(dir.file("over.txt"), linesOf((1 << 20) + 1));
+    struct Case {
+        std::string script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.file("over.txt"), 2, "more than 1 MiB"},
+        {"/dev/zero", 2, "more than 1 MiB"},
+        {dir.path(), 2, "is a directory"},
+        {dir.file("missing.txt"), 2, "cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runScriptFile(dir, c.script);
+        EXPECT_EQ(r.status, c.status) << c.script << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << ": " << r.err;
+    }
+    // A script of exactly the limit plays to its end.
+    RunResult r = runScriptFile(dir, dir.file("limit.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::ifstream(dir.file("last.png")).good());
+}
+
 TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
     // SDL's dummy video driver gives a window with the software renderer; SDL turns SIGTERM
     // into a quit request, which ends the loop cleanly.

@@ -1,8 +1,15 @@
 // The script reader, the command registry and the built-in input, timing and shot commands.
 #include "engine/backend/headless/ScriptPlayer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "engine/backend/headless/TextEntryScript.h"
@@ -300,6 +307,47 @@ bool ScriptPlayer::load(const std::string& text, std::string& error) {
         m_lines.push_back(std::move(line));
     }
     return true;
+}
+
+bool ScriptPlayer::loadFile(const std::string& path, std::string& error) {
+    m_lines.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot read the script (") + std::strerror(errno) + ")";
+        return false;
+    }
+    const std::string tooLarge = "the script holds more than 1 MiB (" + std::to_string(kMaxScriptBytes) +
+                                 " bytes), the most a script may hold";
+    struct stat st {};
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = std::string("cannot read the script (") + std::strerror(errno) + ")";
+    } else if (S_ISDIR(st.st_mode)) {
+        error = "the script is a directory";
+        ok = false;
+    } else if (S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) > kMaxScriptBytes) {
+        error = tooLarge;
+        ok = false;
+    }
+    // Devices and pipes tell no size: the bound holds while reading.
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::string("cannot read the script (") + std::strerror(errno) + ")";
+            ok = false;
+        } else if (text.size() + std::size_t(n) > kMaxScriptBytes) {
+            error = tooLarge;
+            ok = false;
+        } else {
+            text.append(buffer, std::size_t(n));
+        }
+    }
+    ::close(fd);
+    return ok && load(text, error);
 }
 
 bool ScriptPlayer::play(ScriptContext& context, std::string& error) const {

@@ -10,6 +10,9 @@
 
 namespace eng {
 
+// The most a script file may hold, in bytes.
+constexpr std::size_t kMaxScriptBytes = std::size_t(1) << 20;
+
 // Text as a message may show it on a terminal: every byte that is not printable text (control
 // bytes, bytes outside well-formed UTF-8) as \xNN, and at most maxBytes of it, cut at a
 // character and ended with "...".
@@ -85,6 +88,9 @@ public:
     // Every line is checked before anything plays (text, known command, argument count, each
     // command's check of its arguments); false with "line N: ..." otherwise.
     bool load(const std::string& text, std::string& error);
+    // Reads the file, at most kMaxScriptBytes of it (a larger file, or one without end such as
+    // a device, is refused before it is read whole), then loads it. False with a message.
+    bool loadFile(const std::string& path, std::string& error);
     const std::vector<ScriptLine>& lines() const { return m_lines; }
     // Plays the lines in order; stops early when the game ends. False with "line N: ..." when
     // a command fails.
