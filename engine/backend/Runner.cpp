@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PlatformFlags.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -193,18 +194,47 @@ int Runner::run(int argc, const char* const* argv) {
         std::fprintf(stderr, "the headless backend plays a script: give --script FILE\n");
         return 2;
     }
-    if (m_seed) std::srand(*m_seed);
-    return m_backend == BackendKind::Headless ? runHeadless() : runWindow();
-}
-
-int Runner::runHeadless() {
     ScriptPlayer player;
-    std::string error;
-    const std::string shownScript = quoteForTerminal(m_script, kShownPathBytes);
-    if (!player.loadFile(m_script, error)) {
-        std::fprintf(stderr, "%s: %s\n", shownScript.c_str(), error.c_str());
+    if (m_backend == BackendKind::Headless && !player.loadFile(m_script, error)) {
+        std::fprintf(stderr, "%s: %s\n", quoteForTerminal(m_script, kShownPathBytes).c_str(), error.c_str());
         return 2;
     }
+    if (!checkDirectories()) return 1;
+    if (m_seed) std::srand(*m_seed);
+    return m_backend == BackendKind::Headless ? runHeadless(player) : runWindow();
+}
+
+bool Runner::checkDirectories() const {
+    std::string why;
+    auto shown = [](const std::string& dir) { return quoteForTerminal(dir, kShownPathBytes); };
+    if (m_settings.needsPackage) {
+        const std::string dir = FileUtils::getInstance()->getPackagePath();
+        if (!FileUtils::checkFilledDirectory(dir, why)) {
+            std::fprintf(stderr, "no application package: %s %s (give --package-dir DIR or set MIREFIN_PACKAGE_DIR)\n",
+                         shown(dir).c_str(), why.c_str());
+            return false;
+        }
+    }
+    if (m_settings.needsWritableDirectory) {
+        const std::string dir = FileUtils::getInstance()->getWritablePath();
+        if (!FileUtils::checkWritableDirectory(dir, why)) {
+            std::fprintf(stderr, "progress could not be saved: the data directory %s %s (give --data-dir DIR)\n",
+                         shown(dir).c_str(), why.c_str());
+            return false;
+        }
+    }
+    // Shots and dumps go here: a script finds out now, not at its first output.
+    if (m_backend == BackendKind::Headless && !FileUtils::checkWritableDirectory(m_outDir, why)) {
+        std::fprintf(stderr, "the output directory %s %s (give --out-dir DIR)\n", shown(m_outDir).c_str(),
+                     why.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Runner::runHeadless(const ScriptPlayer& player) {
+    std::string error;
+    const std::string shownScript = quoteForTerminal(m_script, kShownPathBytes);
     if (beforeLaunch) beforeLaunch(*this);
     AudioEngine::selectBackend("headless");
     const Size size = initialSize();

@@ -40,6 +40,52 @@ protected:
     test::TempDir tmp;
 };
 
+// The error is the whole output: one line, and the game never started (no settings file).
+void expectOneLineError(const test::RunResult& r, const std::vector<std::string>& pieces) {
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    for (const std::string& piece : pieces) EXPECT_TRUE(has(r.output, piece)) << piece << " in: " << r.output;
+}
+
+TEST_F(StartupTest, NoPackageIsAnErrorNamingTheDirectory) {
+    test::writeFile(tmp.file("plain-file"), "x");
+    ::mkdir(tmp.file("empty").c_str(), 0755);
+    for (const std::string& dir : {tmp.file("missing"), tmp.file("empty"), tmp.file("plain-file")}) {
+        test::RunResult r = play("wait 0\n", {"--package-dir", dir});
+        expectOneLineError(r, {"no application package", dir});
+        EXPECT_FALSE(exists(tmp.file("data/UserDefault.txt"))) << dir;
+    }
+}
+
+TEST_F(StartupTest, ADataDirectoryThatCannotBeWrittenIsAnError) {
+    test::writeFile(tmp.file("plain-file"), "x");
+    // A file in the directory's place, or in a parent's; /proc/self refuses new files even to root.
+    for (const std::string& dir : {tmp.file("plain-file"), tmp.file("plain-file/data"), std::string("/proc/self")}) {
+        test::RunResult r = play("wait 0\n", {"--data-dir", dir});
+        expectOneLineError(r, {"progress could not be saved", dir});
+    }
+}
+
+TEST_F(StartupTest, AReadOnlyDataDirectoryIsAnError) {
+    const std::string dir = tmp.file("read-only");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0555), 0);
+    // Root writes where the mode says no: then there is nothing to show.
+    if (::access(dir.c_str(), W_OK) == 0) GTEST_SKIP() << "the mode does not stop this user";
+    expectOneLineError(play("wait 0\n", {"--data-dir", dir}), {"progress could not be saved", dir});
+}
+
+TEST_F(StartupTest, TheOutputDirectoryIsMadeOrRefusedBeforeTheScriptPlays) {
+    test::RunResult made = play("wait 0\nshot first\n", {"--out-dir", tmp.file("out/nested")});
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_TRUE(exists(tmp.file("out/nested/first.png")));
+
+    test::writeFile(tmp.file("plain-file"), "x");
+    test::RunResult refused = play("wait 0\n", {"--out-dir", tmp.file("plain-file"), "--data-dir", tmp.file("data2")});
+    expectOneLineError(refused, {"output directory", tmp.file("plain-file")});
+    EXPECT_FALSE(exists(tmp.file("data2/UserDefault.txt")));
+}
+
 // The game's own command is checked at load as the engine's are: a bad name late in the script
 // refuses it before the first dump is written.
 TEST_F(StartupTest, ABadDumpNameRefusesTheScriptBeforeAnyDump) {

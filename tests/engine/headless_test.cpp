@@ -398,6 +398,7 @@ TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
 TEST(WindowRunTest, AnEndAskedForWhileTheLoopIsStoppedLeavesTheLoop) {
     // As a window closed while minimised: the frame loop is stopped when the end comes.
     // The run is forked so that a loop that never ends fails the test instead of hanging it.
+    TempDir data;
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -419,9 +420,9 @@ TEST(WindowRunTest, AnEndAskedForWhileTheLoopIsStoppedLeavesTheLoop) {
         setenv("MIREFIN_BACKEND", "window", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const char* argv[] = {"mirefin", "--window", "64x96"};
+        const char* argv[] = {"mirefin", "--window", "64x96", "--data-dir", data.path().c_str()};
         Runner runner;
-        _exit(runner.run(3, argv));
+        _exit(runner.run(5, argv));
     }
     int status = 0;
     pid_t done = 0;
