@@ -39,7 +39,7 @@ bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind
         kind = BackendKind::Headless;
         return true;
     }
-    error = "MIREFIN_BACKEND must be \"headless\" or \"window\", not \"" + name + "\"";
+    error = "MIREFIN_BACKEND must be \"headless\" or \"window\", not \"" + quoteForTerminal(name) + "\"";
     return false;
 }
 
@@ -181,7 +181,7 @@ int Runner::run(int argc, const char* const* argv) {
         return 0;
     }
     if (!m_flags.positional().empty()) {
-        std::fprintf(stderr, "unexpected argument: %s\n", m_flags.positional().front().c_str());
+        std::fprintf(stderr, "unexpected argument: %s\n", quoteForTerminal(m_flags.positional().front()).c_str());
         return 2;
     }
     std::string error;

@@ -307,6 +307,7 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
         {"shot first\n", "--seed banana", 2, "--seed"},
         {"shot first\n", "--window 10x10", 2, "--window"},
         {"shot first\n", "stray", 2, "unexpected argument: stray"},
+        {"shot first\n", "\"$(printf 'stray\\033[2J')\"", 2, "unexpected argument: stray\\x1B[2J"},
     };
     for (const Case& c : cases) {
         TempDir dir;
