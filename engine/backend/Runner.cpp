@@ -7,9 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/FrameRateTitle.h"
@@ -19,6 +17,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PlatformFlags.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -40,7 +39,7 @@ bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind
         kind = BackendKind::Headless;
         return true;
     }
-    error = "MIREFIN_BACKEND must be \"headless\" or \"window\", not \"" + name + "\"";
+    error = "MIREFIN_BACKEND must be \"headless\" or \"window\", not \"" + quoteForTerminal(name) + "\"";
     return false;
 }
 
@@ -54,6 +53,9 @@ bool windowCanShow(const char* chosenDriver, const char* requestedDriver, std::s
 }
 
 namespace {
+
+// Paths come from the command line: shown whole unless absurdly long.
+constexpr std::size_t kShownPathBytes = 1024;
 
 bool parseSize(const std::string& text, Size& out) {
     size_t x = text.find('x');
@@ -103,11 +105,7 @@ public:
         return m_renderer.saveFrame(path, error);
     }
     bool outputPath(const std::string& name, std::string& path, std::string& error) const override {
-        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-            name.find('\0') != std::string::npos) {
-            error = "output names are plain file names, not \"" + name + "\"";
-            return false;
-        }
+        if (!ScriptCommands::checkOutputName(name, error)) return false;
         path = m_outDir + (m_outDir.empty() || m_outDir.back() == '/' ? "" : "/") + name;
         return true;
     }
@@ -183,7 +181,7 @@ int Runner::run(int argc, const char* const* argv) {
         return 0;
     }
     if (!m_flags.positional().empty()) {
-        std::fprintf(stderr, "unexpected argument: %s\n", m_flags.positional().front().c_str());
+        std::fprintf(stderr, "unexpected argument: %s\n", quoteForTerminal(m_flags.positional().front()).c_str());
         return 2;
     }
     std::string error;
@@ -196,24 +194,47 @@ int Runner::run(int argc, const char* const* argv) {
         std::fprintf(stderr, "the headless backend plays a script: give --script FILE\n");
         return 2;
     }
+    ScriptPlayer player;
+    if (m_backend == BackendKind::Headless && !player.loadFile(m_script, error)) {
+        std::fprintf(stderr, "%s: %s\n", quoteForTerminal(m_script, kShownPathBytes).c_str(), error.c_str());
+        return 2;
+    }
+    if (!checkDirectories()) return 1;
     if (m_seed) std::srand(*m_seed);
-    return m_backend == BackendKind::Headless ? runHeadless() : runWindow();
+    return m_backend == BackendKind::Headless ? runHeadless(player) : runWindow();
 }
 
-int Runner::runHeadless() {
-    std::ifstream in(m_script, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read the script %s\n", m_script.c_str());
-        return 2;
+bool Runner::checkDirectories() const {
+    std::string why;
+    auto shown = [](const std::string& dir) { return quoteForTerminal(dir, kShownPathBytes); };
+    if (m_settings.needsPackage) {
+        const std::string dir = FileUtils::getInstance()->getPackagePath();
+        if (!FileUtils::checkFilledDirectory(dir, why)) {
+            std::fprintf(stderr, "no application package: %s %s (give --package-dir DIR or set MIREFIN_PACKAGE_DIR)\n",
+                         shown(dir).c_str(), why.c_str());
+            return false;
+        }
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptPlayer player;
+    if (m_settings.needsWritableDirectory) {
+        const std::string dir = FileUtils::getInstance()->getWritablePath();
+        if (!FileUtils::checkWritableDirectory(dir, why)) {
+            std::fprintf(stderr, "progress could not be saved: the data directory %s %s (give --data-dir DIR)\n",
+                         shown(dir).c_str(), why.c_str());
+            return false;
+        }
+    }
+    // Shots and dumps go here: a script finds out now, not at its first output.
+    if (m_backend == BackendKind::Headless && !FileUtils::checkWritableDirectory(m_outDir, why)) {
+        std::fprintf(stderr, "the output directory %s %s (give --out-dir DIR)\n", shown(m_outDir).c_str(),
+                     why.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Runner::runHeadless(const ScriptPlayer& player) {
     std::string error;
-    if (!player.load(text.str(), error)) {
-        std::fprintf(stderr, "%s: %s\n", m_script.c_str(), error.c_str());
-        return 2;
-    }
+    const std::string shownScript = quoteForTerminal(m_script, kShownPathBytes);
     if (beforeLaunch) beforeLaunch(*this);
     AudioEngine::selectBackend("headless");
     const Size size = initialSize();
@@ -229,7 +250,7 @@ int Runner::runHeadless() {
     } else {
         HeadlessContext context(*renderer, m_outDir);
         if (!player.play(context, error)) {
-            std::fprintf(stderr, "%s: %s\n", m_script.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: %s\n", shownScript.c_str(), error.c_str());
             status = 1;
         }
     }

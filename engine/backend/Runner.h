@@ -27,7 +27,13 @@ struct RunnerSettings {
     // The game's design size in points; the window (and the headless image) is twice it
     // unless --window WxH says otherwise.
     Size designSize{320, 480};
+    // Checked before the launch, each failing the run with a one-line message (exit 1): the
+    // package directory holds files; the writable directory can be created and written.
+    bool needsPackage = true;
+    bool needsWritableDirectory = true;
 };
+
+class ScriptPlayer;
 
 class Runner {
 public:
@@ -44,8 +50,10 @@ public:
     // Parses the command line, opens the backend, delivers the launch to the application
     // object, then runs the window's frame loop until the game ends (or the window closes),
     // or plays the script at a fixed step of 1/60 s and returns when it is done (a script
-    // always plays headless).
-    // Returns the exit status: 0 done, 1 a failure while running, 2 a bad command line or script.
+    // always plays headless). The script is wholly read and checked, then the directories
+    // (the settings' needs, and --out-dir, created when missing, for a script), before the launch.
+    // Returns the exit status: 0 done, 1 a failure while running or a directory that does not
+    // serve, 2 a bad command line or script.
     int run(int argc, const char* const* argv);
 
     // Called after the flags are parsed, before the launch (the host seeds its random source).
@@ -62,7 +70,9 @@ public:
 
 private:
     int runWindow();
-    int runHeadless();
+    int runHeadless(const ScriptPlayer& player);
+    // False, with the one-line message printed, when a directory the run needs does not serve.
+    bool checkDirectories() const;
     Size initialSize() const;
 
     RunnerSettings m_settings;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -174,6 +176,54 @@ bool FileUtils::createDirectories(const std::string& dir) {
     }
     struct stat st {};
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileUtils::checkFilledDirectory(const std::string& dir, std::string& why) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        why = errno == ENOENT ? "is missing" : std::string("cannot be read (") + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "is not a directory";
+        return false;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return false;
+    }
+    bool filled = false;
+    while (const dirent* entry = ::readdir(d)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            filled = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    if (!filled) why = "is empty";
+    return filled;
+}
+
+bool FileUtils::checkWritableDirectory(const std::string& dir, std::string& why) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        why = "has a file in its place";
+        return false;
+    }
+    if (!createDirectories(dir)) {
+        why = std::string("cannot be created (") + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string probe = withSlash(dir) + ".write-check.XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        why = std::string("cannot be written (") + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 }  // namespace eng

@@ -43,6 +43,13 @@ public:
     // Creates the directory and its missing parents; true when it exists afterwards.
     static bool createDirectories(const std::string& dir);
 
+    // Start-up checks, each false with why, a phrase to follow the directory's name ("is empty").
+    // Whether dir is a directory holding at least one entry.
+    static bool checkFilledDirectory(const std::string& dir, std::string& why);
+    // Creates dir (and its parents) when missing, then creates and removes a file in it: the
+    // attempt, not the mode, tells, since a mode does not stop root.
+    static bool checkWritableDirectory(const std::string& dir, std::string& why);
+
 private:
     FileUtils() = default;
     std::string resolve(const std::string& path);

@@ -17,5 +17,8 @@ void registerGameScriptCommands() {
                 return false;
             }
             return true;
+        },
+        [](const eng::ScriptLine& line, std::string& error) {
+            return eng::ScriptCommands::checkOutputName(line.args[0], error);
         });
 }

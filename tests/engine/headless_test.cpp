@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Utf8.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
@@ -50,7 +52,7 @@ TEST(ScriptPlayerTest, ReadsCommandsSkippingCommentsAndBlankLines) {
 
 TEST(ScriptPlayerTest, RefusesABadLineBeforeAnythingPlays) {
     struct Case {
-        const char* script;
+        std::string script;
         const char* message;
     };
     const Case cases[] = {
@@ -64,6 +66,17 @@ TEST(ScriptPlayerTest, RefusesABadLineBeforeAnythingPlays) {
         {"key home\n", "line 1: 'home' is not one of the choices"},
         {"accel 1 2 3e999\n", "line 1: '3e999' is not a number"},
         {"wait 1s\n", "line 1: '1s' is not a number"},
+        // Ranges and forms are checked at load too, not when the line is reached.
+        {"wait 1\nwait 1e9\n", "line 2: SECONDS must be a number from 0 to 86400"},
+        {"wait -0.5\n", "line 1: SECONDS must be a number from 0 to 86400"},
+        {"shot a/b\n", "line 1: output names are plain file names"},
+        {"shot " + std::string(300, 'n') + "\n", "line 1: output names are plain file names"},
+        {"tap 1e300 0\n", "line 1: X and Y must be numbers from -10000 to 10000"},
+        {"touch move 0 -1e39\n", "line 1: X and Y must be numbers from -10000 to 10000"},
+        {"accel 0 0 1000\n", "line 1: X, Y and Z must be numbers from -100 to 100"},
+        // Bytes that are no text refuse the script: a control byte, a byte that is not UTF-8.
+        {"wait 0\ntap 1\x01 2\n", "line 2: not text: byte \\x01 at column 6"},
+        {"type caf\xe9\n", "line 1: not text: byte \\xE9 at column 9"},
     };
     for (const Case& c : cases) {
         ScriptPlayer player;
@@ -72,6 +85,30 @@ TEST(ScriptPlayerTest, RefusesABadLineBeforeAnythingPlays) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.script << " -> " << error;
         EXPECT_TRUE(player.lines().empty());
     }
+}
+
+// Errors go to a terminal: what they quote of the script is escaped where it is no text, and short.
+TEST(ScriptPlayerTest, ErrorsQuoteTheScriptEscapedAndShort) {
+    const std::string fish = "\xe9\xb1\xbc";  // a three-byte character
+    const std::string scripts[] = {
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),  // a picture given as the script
+        std::string(100000, 'a') + "\n",
+        "tap " + std::string(100000, '1') + " 2\n",
+        [&] { std::string s; for (int i = 0; i < 1000; ++i) s += fish; return s + "\n"; }(),
+    };
+    for (const std::string& script : scripts) {
+        ScriptPlayer player;
+        std::string error;
+        ASSERT_FALSE(player.load(script, error));
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 300);
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+            << "a control byte in: " << error.substr(0, 300);
+        EXPECT_EQ(encodeUtf8(decodeUtf8(error)), error) << "not UTF-8: " << error.substr(0, 300);
+    }
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_FALSE(player.load(scripts[0], error));
+    EXPECT_NE(error.find("\\x89"), std::string::npos) << error;
 }
 
 TEST(ScriptPlayerTest, OtherFacilitiesAddCommandsThatTakeFreeText) {
@@ -157,10 +194,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the game binary headless with a script in the folder; shots land there too.
-RunResult runScript(const TempDir& dir, const std::string& script, const std::string& extra = "") {
-    test::writeFile(dir.file("script.txt"), script);
-    const std::string cmd = std::string("'") + MIREFIN_BINARY + "' --demo --headless --script '" + dir.file("script.txt") +
+// Runs the game binary headless with the script file; shots land in the folder.
+RunResult runScriptFile(const TempDir& dir, const std::string& scriptPath, const std::string& extra = "") {
+    const std::string cmd = std::string("'") + MIREFIN_BINARY + "' --demo --headless --script '" + scriptPath +
                             "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' " + extra + " 2>'" +
                             dir.file("stderr.txt") + "'";
     RunResult r;
@@ -168,6 +204,12 @@ RunResult runScript(const TempDir& dir, const std::string& script, const std::st
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = test::readFile(dir.file("stderr.txt"));
     return r;
+}
+
+// The same with the script's text, written into the folder first.
+RunResult runScript(const TempDir& dir, const std::string& script, const std::string& extra = "") {
+    test::writeFile(dir.file("script.txt"), script);
+    return runScriptFile(dir, dir.file("script.txt"), extra);
 }
 
 Image readPng(const std::string& path) {
@@ -257,18 +299,22 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
         int status;
         const char* message;
     };
+    // Every case's script starts with a shot: a script refused at load writes none.
     const Case cases[] = {
-        {"wait 1\nwiggle\n", "", 2, "line 2: unknown command 'wiggle'"},
-        {"shot ../escape\n", "", 1, "line 1: shot: output names are plain file names"},
-        {"wait 0\n", "--seed banana", 2, "--seed"},
-        {"wait 0\n", "--window 10x10", 2, "--window"},
-        {"wait 0\n", "stray", 2, "unexpected argument: stray"},
+        {"shot first\nwait 1\nwiggle\n", "", 2, "line 3: unknown command 'wiggle'"},
+        {"shot first\nshot ../escape\n", "", 2, "line 2: output names are plain file names"},
+        {"shot first\nwait 1e9\n", "", 2, "line 2: SECONDS must be a number from 0 to 86400"},
+        {"shot first\n", "--seed banana", 2, "--seed"},
+        {"shot first\n", "--window 10x10", 2, "--window"},
+        {"shot first\n", "stray", 2, "unexpected argument: stray"},
+        {"shot first\n", "\"$(printf 'stray\\033[2J')\"", 2, "unexpected argument: stray\\x1B[2J"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         RunResult r = runScript(dir, c.script, c.extra);
         EXPECT_EQ(r.status, c.status) << c.script << c.extra << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(std::ifstream(dir.file("first.png")).good()) << c.script << c.extra;
     }
     TempDir dir;
     std::string cmd = std::string("'") + MIREFIN_BINARY + "' --headless 2>'" + dir.file("e") + "'";
@@ -281,6 +327,40 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
     raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     EXPECT_EQ(readPng(dir.file("plain.png")).width, 640);
+}
+
+// A script is read with a bound: a huge file, or one without end, is refused before it is read whole.
+TEST(HeadlessRunTest, ScriptsOverTheSizeLimitOrUnreadableAreRefused) {
+    TempDir dir;
+    const std::string line = "wait 0\n";
+    auto linesOf = [&line](std::size_t bytes) {
+        std::string s;
+        while (s.size() + line.size() <= bytes) s += line;
+        return s + std::string(bytes - s.size(), '\n');
+    };
+    const std::string last = "shot last\n";
+    test::writeFile(dir.file("limit.txt"), linesOf((1 << 20) - last.size()) + last);  // 1 MiB exactly
+    test::writeFile(dir.file("over.txt"), linesOf((1 << 20) + 1));
+    struct Case {
+        std::string script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.file("over.txt"), 2, "more than 1 MiB"},
+        {"/dev/zero", 2, "more than 1 MiB"},
+        {dir.path(), 2, "is a directory"},
+        {dir.file("missing.txt"), 2, "cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runScriptFile(dir, c.script);
+        EXPECT_EQ(r.status, c.status) << c.script << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << ": " << r.err;
+    }
+    // A script of exactly the limit plays to its end.
+    RunResult r = runScriptFile(dir, dir.file("limit.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::ifstream(dir.file("last.png")).good());
 }
 
 TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
@@ -319,6 +399,7 @@ TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
 TEST(WindowRunTest, AnEndAskedForWhileTheLoopIsStoppedLeavesTheLoop) {
     // As a window closed while minimised: the frame loop is stopped when the end comes.
     // The run is forked so that a loop that never ends fails the test instead of hanging it.
+    TempDir data;
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -340,9 +421,9 @@ TEST(WindowRunTest, AnEndAskedForWhileTheLoopIsStoppedLeavesTheLoop) {
         setenv("MIREFIN_BACKEND", "window", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const char* argv[] = {"mirefin", "--window", "64x96"};
+        const char* argv[] = {"mirefin", "--window", "64x96", "--data-dir", data.path().c_str()};
         Runner runner;
-        _exit(runner.run(3, argv));
+        _exit(runner.run(5, argv));
     }
     int status = 0;
     pid_t done = 0;

@@ -1,8 +1,15 @@
 // The script reader, the command registry and the built-in input, timing and shot commands.
 #include "engine/backend/headless/ScriptPlayer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "engine/backend/headless/TextEntryScript.h"
@@ -16,22 +23,83 @@ namespace {
 
 constexpr int kScriptTouchId = 0;
 
-bool readPoint(const ScriptLine& line, size_t first, Vec2& p, std::string& error) {
-    double x = 0, y = 0;
-    if (!ScriptCommands::parseNumber(line.args[first], x) || !ScriptCommands::parseNumber(line.args[first + 1], y)) {
-        error = "X and Y must be numbers (points)";
+// The length of the character at i when it is printable text (ASCII from the space to '~', or a
+// well-formed UTF-8 sequence of a code point that is no control), else 0.
+std::size_t textCharAt(const std::string& s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return c >= 0x20 && c != 0x7f ? 1 : 0;
+    std::size_t length;
+    char32_t cp, minimum;
+    if ((c & 0xE0) == 0xC0) length = 2, cp = c & 0x1F, minimum = 0x80;
+    else if ((c & 0xF0) == 0xE0) length = 3, cp = c & 0x0F, minimum = 0x800;
+    else if ((c & 0xF8) == 0xF0) length = 4, cp = c & 0x07, minimum = 0x10000;
+    else return 0;
+    if (i + length > s.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates, values past U+10FFFF and the C1 controls are no text.
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0xA0) return 0;
+    return length;
+}
+
+std::string hexByte(unsigned char c) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("\\x") + digits[c >> 4] + digits[c & 15];
+}
+
+// Where the line first holds a byte that is no script text (tabs separate words), or npos.
+std::size_t firstNonText(const std::string& line) {
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        const std::size_t n = textCharAt(line, i);
+        if (n == 0) return i;
+        i += n;
+    }
+    return std::string::npos;
+}
+
+std::string quoted(const std::string& text) { return "'" + quoteForTerminal(text) + "'"; }
+
+// The bounds of a command's numbers, and the words of its message.
+struct Range {
+    double low, high;
+    const char* what;  // "X and Y must be numbers"
+};
+constexpr Range kSeconds{0, 86400, "SECONDS must be a number"};
+// Far beyond any screen, yet well inside what a float holds.
+constexpr Range kPoints{-10000, 10000, "X and Y must be numbers"};
+constexpr Range kGs{-100, 100, "X, Y and Z must be numbers"};
+
+bool readNumber(const std::string& text, const Range& range, double& out, std::string& error) {
+    if (!ScriptCommands::parseNumber(text, out)) {
+        error = quoted(text) + " is not a number";
         return false;
     }
+    if (out < range.low || out > range.high) {
+        error = std::string(range.what) + " from " + std::to_string(std::llround(range.low)) + " to " +
+                std::to_string(std::llround(range.high));
+        return false;
+    }
+    return true;
+}
+
+bool readPoint(const ScriptLine& line, size_t first, Vec2& p, std::string& error) {
+    double x = 0, y = 0;
+    if (!readNumber(line.args[first], kPoints, x, error) || !readNumber(line.args[first + 1], kPoints, y, error))
+        return false;
     p = Vec2(float(x), float(y));
     return true;
 }
 
 bool cmdWait(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
     double seconds = 0;
-    if (!ScriptCommands::parseNumber(line.args[0], seconds) || seconds < 0 || seconds > 86400) {
-        error = "SECONDS must be a number from 0 to 86400";
-        return false;
-    }
+    if (!readNumber(line.args[0], kSeconds, seconds, error)) return false;
     ctx.advance(seconds);
     return true;
 }
@@ -75,32 +143,31 @@ bool cmdKey(ScriptContext&, const ScriptLine& line, std::string& error) {
 
 bool cmdAccel(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
     Acceleration a;
-    if (!ScriptCommands::parseNumber(line.args[0], a.x) || !ScriptCommands::parseNumber(line.args[1], a.y) ||
-        !ScriptCommands::parseNumber(line.args[2], a.z)) {
-        error = "X, Y and Z must be numbers (g)";
+    if (!readNumber(line.args[0], kGs, a.x, error) || !readNumber(line.args[1], kGs, a.y, error) ||
+        !readNumber(line.args[2], kGs, a.z, error))
         return false;
-    }
     a.timestamp = ctx.now();
     Director::getInstance()->handleAcceleration(a);
     return true;
 }
 
-bool cmdShot(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
-    std::string name = line.args[0];
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
-    std::string path;
-    return ctx.outputPath(name, path, error) && ctx.saveShot(path, error);
+// The file a shot writes: the name, with ".png" added unless it has it.
+std::string shotName(const std::string& name) {
+    const bool hasPng = name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    return hasPng ? name : name + ".png";
 }
 
-// A check that the arguments from `first` on are numbers.
-ScriptCommands::Check numbersFrom(size_t first) {
-    return [first](const ScriptLine& line, std::string& error) {
+bool cmdShot(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
+    std::string path;
+    return ctx.outputPath(shotName(line.args[0]), path, error) && ctx.saveShot(path, error);
+}
+
+// A check that the arguments from `first` on are numbers in the range.
+ScriptCommands::Check numbersFrom(size_t first, Range range) {
+    return [first, range](const ScriptLine& line, std::string& error) {
         for (size_t i = first; i < line.args.size(); ++i) {
             double ignored;
-            if (!ScriptCommands::parseNumber(line.args[i], ignored)) {
-                error = "'" + line.args[i] + "' is not a number";
-                return false;
-            }
+            if (!readNumber(line.args[i], range, ignored, error)) return false;
         }
         return true;
     };
@@ -111,7 +178,7 @@ ScriptCommands::Check oneOf(std::vector<std::string> words) {
     return [words = std::move(words)](const ScriptLine& line, std::string& error) {
         for (const std::string& w : words)
             if (line.args[0] == w) return true;
-        error = "'" + line.args[0] + "' is not one of the choices";
+        error = quoted(line.args[0]) + " is not one of the choices";
         return false;
     };
 }
@@ -124,14 +191,16 @@ ScriptCommands& ScriptCommands::instance() {
 }
 
 ScriptCommands::ScriptCommands() {
-    add("wait", 1, 1, "wait SECONDS", cmdWait, numbersFrom(0));
-    add("tap", 2, 2, "tap X Y", cmdTap, numbersFrom(0));
-    auto touchCheck = [phase = oneOf({"down", "move", "up", "cancel"}), xy = numbersFrom(1)](
+    add("wait", 1, 1, "wait SECONDS", cmdWait, numbersFrom(0, kSeconds));
+    add("tap", 2, 2, "tap X Y", cmdTap, numbersFrom(0, kPoints));
+    auto touchCheck = [phase = oneOf({"down", "move", "up", "cancel"}), xy = numbersFrom(1, kPoints)](
                           const ScriptLine& line, std::string& error) { return phase(line, error) && xy(line, error); };
     add("touch", 3, 3, "touch down|move|up|cancel X Y", cmdTouch, touchCheck);
     add("key", 1, 1, "key back|menu", cmdKey, oneOf({"back", "menu"}));
-    add("accel", 3, 3, "accel X Y Z", cmdAccel, numbersFrom(0));
-    add("shot", 1, 1, "shot NAME", cmdShot);
+    add("accel", 3, 3, "accel X Y Z", cmdAccel, numbersFrom(0, kGs));
+    add("shot", 1, 1, "shot NAME", cmdShot, [](const ScriptLine& line, std::string& error) {
+        return ScriptCommands::checkOutputName(shotName(line.args[0]), error);
+    });
     add("background", 0, 0, "background", [](ScriptContext&, const ScriptLine&, std::string&) {
         Application::dispatchBackground();
         return true;
@@ -167,6 +236,28 @@ bool ScriptCommands::parseNumber(const std::string& text, double& out) {
     return ec == std::errc() && stop == end && std::isfinite(out);
 }
 
+bool ScriptCommands::checkOutputName(const std::string& name, std::string& error) {
+    constexpr std::size_t kMaxName = 255;  // what a directory entry holds
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos || name.size() > kMaxName) {
+        error = "output names are plain file names of at most 255 bytes, not \"" + quoteForTerminal(name) + "\"";
+        return false;
+    }
+    return true;
+}
+
+std::string quoteForTerminal(const std::string& text, std::size_t maxBytes) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = textCharAt(text, i);
+        const std::string piece = n ? text.substr(i, n) : hexByte(static_cast<unsigned char>(text[i]));
+        if (out.size() + piece.size() > maxBytes) return out + "...";
+        out += piece;
+        i += n ? n : 1;
+    }
+    return out;
+}
+
 bool ScriptPlayer::load(const std::string& text, std::string& error) {
     m_lines.clear();
     std::istringstream in(text);
@@ -178,6 +269,12 @@ bool ScriptPlayer::load(const std::string& text, std::string& error) {
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         size_t start = raw.find_first_not_of(" \t");
         if (start == std::string::npos || raw[start] == '#') continue;
+        if (size_t bad = firstNonText(raw); bad != std::string::npos) {
+            error = "line " + std::to_string(number) + ": not text: byte " +
+                    hexByte(static_cast<unsigned char>(raw[bad])) + " at column " + std::to_string(bad + 1);
+            m_lines.clear();
+            return false;
+        }
         ScriptLine line;
         line.number = number;
         size_t wordEnd = raw.find_first_of(" \t", start);
@@ -191,7 +288,7 @@ bool ScriptPlayer::load(const std::string& text, std::string& error) {
         for (std::string w; words >> w;) line.args.push_back(w);
         const ScriptCommands::Command* command = commands.find(line.command);
         if (!command) {
-            error = "line " + std::to_string(number) + ": unknown command '" + line.command + "'";
+            error = "line " + std::to_string(number) + ": unknown command " + quoted(line.command);
             m_lines.clear();
             return false;
         }
@@ -210,6 +307,47 @@ bool ScriptPlayer::load(const std::string& text, std::string& error) {
         m_lines.push_back(std::move(line));
     }
     return true;
+}
+
+bool ScriptPlayer::loadFile(const std::string& path, std::string& error) {
+    m_lines.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot read the script (") + std::strerror(errno) + ")";
+        return false;
+    }
+    const std::string tooLarge = "the script holds more than 1 MiB (" + std::to_string(kMaxScriptBytes) +
+                                 " bytes), the most a script may hold";
+    struct stat st {};
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = std::string("cannot read the script (") + std::strerror(errno) + ")";
+    } else if (S_ISDIR(st.st_mode)) {
+        error = "the script is a directory";
+        ok = false;
+    } else if (S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) > kMaxScriptBytes) {
+        error = tooLarge;
+        ok = false;
+    }
+    // Devices and pipes tell no size: the bound holds while reading.
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::string("cannot read the script (") + std::strerror(errno) + ")";
+            ok = false;
+        } else if (text.size() + std::size_t(n) > kMaxScriptBytes) {
+            error = tooLarge;
+            ok = false;
+        } else {
+            text.append(buffer, std::size_t(n));
+        }
+    }
+    ::close(fd);
+    return ok && load(text, error);
 }
 
 bool ScriptPlayer::play(ScriptContext& context, std::string& error) const {

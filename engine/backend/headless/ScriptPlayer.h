@@ -1,5 +1,6 @@
 // Scripts of input and screenshots played at a fixed frame step, with a registry of their commands.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -8,6 +9,14 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+
+// The most a script file may hold, in bytes.
+constexpr std::size_t kMaxScriptBytes = std::size_t(1) << 20;
+
+// Text as a message may show it on a terminal: every byte that is not printable text (control
+// bytes, bytes outside well-formed UTF-8) as \xNN, and at most maxBytes of it, cut at a
+// character and ended with "...".
+std::string quoteForTerminal(const std::string& text, std::size_t maxBytes = 64);
 
 // One line of a script: the command word and what follows it.
 struct ScriptLine {
@@ -64,6 +73,9 @@ public:
 
     // Number parsing for handlers: the whole text must be a finite number.
     static bool parseNumber(const std::string& text, double& out);
+    // Whether the name is a plain file name for the output directory: not empty, not "." or
+    // "..", no '/', at most 255 bytes. False with a message otherwise.
+    static bool checkOutputName(const std::string& name, std::string& error);
 
 private:
     ScriptCommands();
@@ -73,9 +85,12 @@ private:
 class ScriptPlayer {
 public:
     // Parses a script: one command per line, blank lines and lines starting with '#' skipped.
-    // Every line is checked (known command, argument count) before anything plays; false
-    // with "line N: ..." otherwise.
+    // Every line is checked before anything plays (text, known command, argument count, each
+    // command's check of its arguments); false with "line N: ..." otherwise.
     bool load(const std::string& text, std::string& error);
+    // Reads the file, at most kMaxScriptBytes of it (a larger file, or one without end such as
+    // a device, is refused before it is read whole), then loads it. False with a message.
+    bool loadFile(const std::string& path, std::string& error);
     const std::vector<ScriptLine>& lines() const { return m_lines; }
     // Plays the lines in order; stops early when the game ends. False with "line N: ..." when
     // a command fails.
