@@ -156,6 +156,8 @@ TEST_F(PublicToolTest, CheckMd5WritesDigitsOnly) {
 namespace {
 
 TEST(PublicToolSheets, LoadAddsTheSheetsFramesAndRemoveKeepsThem) {
+    // Run alone, this test builds the hub, which copies the package tables: never into the user's folder.
+    eng::FileUtils::getInstance()->setWritablePath(test::makeTempDir());
     eng::FileUtils::getInstance()->setPackagePath("");  // the generated package
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     size_t before = frames->size();
