@@ -1,4 +1,4 @@
-// Drawing through the batching renderer: draw-call merging, exact fit, tint, opacity, blending, device textures.
+// Drawing through the batching renderer: draw-call merging, exact fit and letterboxing, tint, opacity, blending, device textures.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -218,6 +218,51 @@ TEST_F(RenderTest, ExactFitScalesAWindowOfAnotherAspectOnEachAxis) {
     d->handleTouchEnd(1, Vec2(100, 75));
     EXPECT_EQ(catcher->where, Vec2(80, 360));
     d->reset();
+    d->setFrameSize(100, 100);
+    d->setDesignResolutionSize(100, 100);
+}
+
+TEST_F(RenderTest, ShowAllDrawsTheWholeDesignCentredBetweenBarsThatNothingPaints) {
+    // A 320 × 480 point design on a 400 × 300 pixel window: 0.625 pixels per point both
+    // ways, the design area at x 100 to 299, bars of the clear colour on either side.
+    Director* d = Director::getInstance();
+    d->setFrameSize(400, 300);
+    d->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    auto wide = HeadlessRenderer::create(400, 300);
+    ASSERT_TRUE(wide);
+    Node* root = Node::create();
+    root->addChild(LayerColor::create(kRed));
+    LayerColor* overhang = LayerColor::create(kGreen, 96, 48);  // sticks 64 points out to the left
+    overhang->setPosition(-64, 0);
+    root->addChild(overhang);
+    wide->beginFrame(kBlack);
+    root->visit(*wide);
+    wide->pushClip(Rect(160, 240, 160, 240));  // the top-right quarter
+    LayerColor::create(kBlue)->visit(*wide);
+    wide->popClip();
+    wide->endFrame();
+    Image img = wide->captureFrame();
+    struct Probe {
+        int px, py;
+        Color4B color;
+    };
+    const Probe probes[] = {
+        {0, 150, kBlack},  {99, 0, kBlack},    {99, 299, kBlack},  {300, 150, kBlack}, {399, 0, kBlack},
+        {80, 290, kBlack},  // the overhang stays out of the bar
+        {100, 290, kGreen}, {119, 270, kGreen}, {120, 290, kRed},   {100, 0, kRed},     {199, 149, kRed},
+        {200, 149, kBlue},  {299, 0, kBlue},    {200, 150, kRed},   {299, 299, kRed},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(pixelAt(img, p.px, p.py), p.color) << p.px << "," << p.py << " " << describe(pixelAt(img, p.px, p.py));
+
+    // Back to exact fit, the next frame fills the whole output again.
+    d->setDesignResolutionSize(320, 480);
+    wide->beginFrame(kBlack);
+    root->visit(*wide);
+    wide->endFrame();
+    img = wide->captureFrame();
+    EXPECT_EQ(pixelAt(img, 0, 150), kRed);
+    EXPECT_EQ(pixelAt(img, 399, 0), kRed);
     d->setFrameSize(100, 100);
     d->setDesignResolutionSize(100, 100);
 }

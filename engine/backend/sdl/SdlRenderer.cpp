@@ -105,6 +105,12 @@ void SdlRenderer::deviceClear(const Color4B& c) {
     SDL_RenderClear(m_renderer);
 }
 
+void SdlRenderer::deviceSetViewport(const PixelRect& rect) {
+    // SDL offsets drawing and clips by the viewport and cuts at its edges; a clear still covers everything.
+    SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderSetViewport(m_renderer, &r);
+}
+
 void SdlRenderer::deviceSetClip(const PixelRect* rect) {
     m_clipEmpty = rect && (rect->w <= 0 || rect->h <= 0);
     if (!rect || m_clipEmpty) {

@@ -30,6 +30,7 @@ public:
 protected:
     Size deviceOutputSize() override;
     void deviceClear(const Color4B& color) override;
+    void deviceSetViewport(const PixelRect& rect) override;
     void deviceSetClip(const PixelRect* rect) override;
     void devicePresent() override;
     void drawBatch(const QuadBatch& batch) override;
