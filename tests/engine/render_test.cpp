@@ -1,9 +1,10 @@
-// Drawing through the batching renderer: draw-call merging, exact fit and letterboxing, tint, opacity, blending, device textures.
+// Drawing through the batching renderer: draw-call merging, exact fit and letterboxing, tint, opacity, blending, device textures and their format.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/backend/headless/HeadlessRenderer.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
@@ -415,6 +416,63 @@ TEST_F(RenderTest, SamplingModeReachesTheDeviceTexture) {
     SDL_GetTextureScaleMode(device, &mode);
     EXPECT_EQ(mode, SDL_ScaleModeNearest);
     s->release();
+}
+
+// The pixel format of the texture's device copy.
+Uint32 deviceFormat(Texture2D* texture) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    auto* device = static_cast<SDL_Texture*>(texture->deviceSlot().handle);
+    if (device) SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr);
+    return format;
+}
+
+Uint32 preferredFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0 ? info.texture_formats[0]
+                                                                                      : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+}
+
+TEST_F(RenderTest, DeviceCopiesTakeTheFormatTheRendererPrefers) {
+    // The software renderer blits fastest from its own target's format.
+    Sprite* s = sprite(texA, 0, 0);
+    s->setScale(4);
+    s->retain();
+    Image img = draw(s);
+    EXPECT_EQ(deviceFormat(texA), renderer->targetSurface()->format->format);
+    EXPECT_EQ(deviceFormat(texA), preferredFormat(renderer->sdlRenderer()));
+    EXPECT_EQ(at(img, 2, 2), kRed);
+    EXPECT_EQ(at(img, 30, 2), kWhite);
+    // New pixels of the same size are converted on their way too; half-transparent ones still blend.
+    Image veiled = blankImage(8, 8, Color4B(0, 0, 255, 128));
+    fillRect(veiled, 0, 0, 4, 8, Color4B(255, 128, 0, 255));
+    ASSERT_TRUE(texA->updateWithImage(veiled));
+    img = draw(s, kWhite);
+    EXPECT_EQ(at(img, 2, 2), Color4B(255, 128, 0, 255));
+    EXPECT_TRUE(near(at(img, 30, 2), Color4B(127, 127, 255, 255))) << describe(at(img, 30, 2));
+    s->release();
+}
+
+TEST(WindowTextureFormatTest, AWindowsDeviceCopiesTakeItsRenderersPreferredFormat) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::open("format", 64, 96, error);
+    ASSERT_TRUE(window) << error;
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setFrameSize(64, 96);
+    d->setDesignResolutionSize(64, 96);
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(4, 4, kBlue));
+    RefPtr<Sprite> s = Sprite::createWithTexture(texture.get());
+    SdlRenderer& renderer = window->renderer();
+    renderer.beginFrame(kBlack);
+    s->visit(renderer);
+    renderer.endFrame();
+    EXPECT_EQ(deviceFormat(texture.get()), preferredFormat(renderer.sdlRenderer()));
+    s = nullptr;
+    texture = nullptr;
+    AutoreleasePool::instance().drain();  // the texture goes while its device is still there
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
