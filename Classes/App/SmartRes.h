@@ -1,4 +1,4 @@
-// The virtual screen: the 320-point-wide design resolution stretched over the whole window.
+// The virtual screen: the 320 × 480 point portrait design shown whole in any window, centred between bars.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -8,8 +8,9 @@ public:
     // The process-wide instance, created on first use and never destroyed.
     static SmartRes* sharedRes();
 
-    // Sets the design resolution from the window's pixel size: in a portrait window the larger of
-    // the two values is the height, in a landscape one the width; exact fit (no borders, aspect not kept).
+    // Sets the design resolution to the size given, in portrait (the larger value is the height)
+    // whatever the window's shape; it shows at the largest size that fits the window, one scale
+    // for both axes (the scale kept here), centred, with bars on the other sides.
     void setVirtualScreenWidth(float width, float height);
 
     const eng::Size& getVirtualSize() const { return m_size; }

@@ -1,4 +1,4 @@
-// Frame bracketing, clip nesting and the point-to-pixel mapping shared by the backends.
+// Frame bracketing, clip nesting and the point-to-pixel mapping (the design fit) shared by the backends.
 #include "engine/render/BatchingRenderer.h"
 
 #include <algorithm>
@@ -9,10 +9,15 @@
 namespace eng {
 
 void BatchingRenderer::beginFrame(const Color4B& clear) {
-    m_output = deviceOutputSize();
-    m_design = (m_fixedDesign.width > 0 && m_fixedDesign.height > 0) ? m_fixedDesign
-                                                                      : Director::getInstance()->getWinSize();
+    const Size output = deviceOutputSize();
+    const bool fixed = m_fixedDesign.width > 0 && m_fixedDesign.height > 0;
+    Director* director = Director::getInstance();
+    m_design = fixed ? m_fixedDesign : director->getWinSize();
+    const DesignFit fit =
+        fitDesign(m_design, output, fixed ? ResolutionPolicy::ExactFit : director->getResolutionPolicy());
+    m_output = Size(fit.width, fit.height);
     m_batcher.setMapping(m_design, m_output);
+    deviceSetViewport(PixelRect{int(fit.left), int(fit.top), int(std::lround(fit.width)), int(std::lround(fit.height))});
     m_batcher.resetCount();
     m_clips.clear();
     deviceSetClip(nullptr);

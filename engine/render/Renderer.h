@@ -30,7 +30,7 @@ public:
     virtual ~Renderer() = default;
 
     // Starts a frame, cleared to the colour. The backend maps the design size (points) onto
-    // its output (pixels) by exact fit.
+    // its output (pixels) by the director's resolution policy (exact fit, or whole between bars).
     virtual void beginFrame(const Color4B& clear) = 0;
     // Queues a quad; consecutive quads with the same texture, blend and sampling batch
     // into one draw call. The texture stays valid until the end of the frame.

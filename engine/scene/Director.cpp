@@ -2,6 +2,7 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -107,26 +108,53 @@ void Director::setNextScene() {
 
 // ---- sizes ----
 
+DesignFit fitDesign(const Size& design, const Size& output, ResolutionPolicy policy) {
+    DesignFit fit;
+    fit.width = output.width;
+    fit.height = output.height;
+    if (design.width <= 0 || design.height <= 0 || output.width <= 0 || output.height <= 0) return fit;
+    fit.scaleX = output.width / design.width;
+    fit.scaleY = output.height / design.height;
+    if (policy == ResolutionPolicy::ExactFit || fit.scaleX == fit.scaleY) return fit;
+    const float scale = std::min(fit.scaleX, fit.scaleY);
+    fit.scaleX = fit.scaleY = scale;
+    fit.width = design.width * scale;
+    fit.height = design.height * scale;
+    // Whole-pixel bars: the backends place the area on a pixel grid.
+    fit.left = std::round((output.width - fit.width) / 2);
+    fit.top = std::round((output.height - fit.height) / 2);
+    return fit;
+}
+
 void Director::setFrameSize(float width, float height) {
     m_frameSize = {width, height};
     if (!m_bHasDesignSize) m_winSize = m_frameSize;
-    m_fScaleX = m_winSize.width > 0 ? width / m_winSize.width : 1;
-    m_fScaleY = m_winSize.height > 0 ? height / m_winSize.height : 1;
+    m_fit = fitDesign(m_winSize, m_frameSize, m_policy);
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) return;
     m_bHasDesignSize = true;
     m_winSize = {width, height};
+    m_policy = policy;
     setFrameSize(m_frameSize.width, m_frameSize.height);
 }
 
 Vec2 Director::convertToGL(const Vec2& windowPixel) const {
-    return {windowPixel.x / m_fScaleX, (m_frameSize.height - windowPixel.y) / m_fScaleY};
+    const float bottom = m_fit.top + m_fit.height;
+    return {(windowPixel.x - m_fit.left) / m_fit.scaleX, (bottom - windowPixel.y) / m_fit.scaleY};
 }
 
 Vec2 Director::convertToUI(const Vec2& point) const {
-    return {point.x * m_fScaleX, m_frameSize.height - point.y * m_fScaleY};
+    const float bottom = m_fit.top + m_fit.height;
+    return {m_fit.left + point.x * m_fit.scaleX, bottom - point.y * m_fit.scaleY};
+}
+
+bool Director::isInBar(const Vec2& p) const {
+    const bool inWindow = p.x >= 0 && p.y >= 0 && p.x <= m_frameSize.width && p.y <= m_frameSize.height;
+    const bool inDesign = p.x >= m_fit.left && p.y >= m_fit.top && p.x <= m_fit.left + m_fit.width &&
+                          p.y <= m_fit.top + m_fit.height;
+    return inWindow && !inDesign;
 }
 
 // ---- frame loop ----
@@ -233,6 +261,7 @@ void Director::finishTouch(int id) {
 }
 
 void Director::handleTouchBegin(int id, const Vec2& windowPixel) {
+    if (isInBar(windowPixel)) return;
     std::vector<Touch*> list{updateTouch(id, windowPixel, true)};
     m_touchDispatcher.touchesBegan(list);
 }

@@ -16,8 +16,19 @@ class Scene;
 class Scheduler;
 class Touch;
 
-// Exact fit: the design area fills the window, x and y scaled independently.
-enum class ResolutionPolicy { ExactFit };
+// How the design area meets a window of another shape.
+// ExactFit: it fills the window, x and y scaled independently.
+// ShowAll: it shows whole at the largest size that fits, one scale for both axes, centred;
+// the rest of the window is bars, which show the clear colour and take no touches.
+enum class ResolutionPolicy { ExactFit, ShowAll };
+
+// Where the design area lands in an output: pixels per point along x and y, and the
+// rectangle it covers in output pixels (origin top-left). Bars start on whole pixels.
+struct DesignFit {
+    float scaleX = 1, scaleY = 1;
+    float left = 0, top = 0, width = 0, height = 0;
+};
+DesignFit fitDesign(const Size& designPoints, const Size& outputPixels, ResolutionPolicy policy);
 
 class Director {
 public:
@@ -38,25 +49,29 @@ public:
     std::size_t getSceneCount() const { return m_scenes.size(); }
 
     // ---- sizes ----
-    // The window's size in pixels (set by the backend; resizing updates the mapping).
+    // The window's size in pixels (set by the backend; resizing fits the design area again).
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return m_frameSize; }
-    // The size the game lays out in, in points (the window size until a design size is set).
+    // The size the game lays out in, in points (the window size until a design size is set),
+    // and how it meets the window.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ExactFit);
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
     const Size& getWinSize() const { return m_winSize; }
     Size getWinSizeInPixels() const { return m_frameSize; }
     Size getVisibleSize() const { return m_winSize; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
     // Pixels per point along x and y.
-    float getScaleX() const { return m_fScaleX; }
-    float getScaleY() const { return m_fScaleY; }
-    // Window pixels (origin top-left) to points (origin bottom-left) and back.
+    float getScaleX() const { return m_fit.scaleX; }
+    float getScaleY() const { return m_fit.scaleY; }
+    // Window pixels (origin top-left) to points (origin bottom-left) and back, through the bars.
     Vec2 convertToGL(const Vec2& windowPixel) const;
     Vec2 convertToUI(const Vec2& point) const;
+    // Whether a window pixel lies in a bar beside the design area.
+    bool isInBar(const Vec2& windowPixel) const;
     // Texture pixels per point (2 for sheets authored at 2 pixels per point).
     void setContentScaleFactor(float scale) { m_fContentScaleFactor = scale > 0 ? scale : 1; }
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
-    // Points always map to the window through the exact-fit scale; kept for callers that ask.
+    // Points always map to the window through the design fit; kept for callers that ask.
     void setProjection2D() { m_bProjection2D = true; }
 
     // ---- the frame loop ----
@@ -101,6 +116,8 @@ public:
     Accelerometer* getAccelerometer() { return &m_accelerometer; }
 
     // ---- input from the backends (window pixels, origin top-left) ----
+    // A touch that begins in a bar is dropped; one begun in the design area is followed
+    // out into a bar to its end.
     void handleTouchBegin(int id, const Vec2& windowPixel);
     void handleTouchMove(int id, const Vec2& windowPixel);
     void handleTouchEnd(int id, const Vec2& windowPixel);
@@ -130,7 +147,8 @@ private:
     Size m_frameSize{320, 480};
     Size m_winSize{320, 480};
     bool m_bHasDesignSize = false;
-    float m_fScaleX = 1, m_fScaleY = 1;
+    ResolutionPolicy m_policy = ResolutionPolicy::ExactFit;
+    DesignFit m_fit{1, 1, 0, 0, 320, 480};
     float m_fContentScaleFactor = 1;
     bool m_bProjection2D = true;
 

@@ -235,7 +235,7 @@ private:
 
 bool DemoApp::applicationDidFinishLaunching() {
     Director* d = Director::getInstance();
-    d->setDesignResolutionSize(320, 480, ResolutionPolicy::ExactFit);
+    d->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
     d->setContentScaleFactor(2);
     d->setAnimationInterval(1.0 / 60);
     if (!loadDemoSheet()) return false;

@@ -1,11 +1,13 @@
 // The director: scene changes, pausing the scene below a pushed one, resolution mapping, the frame loop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "support/FrameTest.h"
@@ -155,6 +157,96 @@ TEST_F(DirectorTest, ExactFitScalesXAndYIndependentlyForAWindowOfAnotherAspect) 
     Vec2 local = n->convertFromWindowSpace({500, 250});
     EXPECT_NEAR(local.x, 80, 1e-3);
     EXPECT_NEAR(local.y, -120, 1e-3);
+}
+
+// Records where each touch of the scene began, moved and ended, in points.
+class TouchLog : public Layer {
+public:
+    bool ccTouchBegan(Touch* t) override { return note("began", t); }
+    void ccTouchMoved(Touch* t) override { note("moved", t); }
+    void ccTouchEnded(Touch* t) override { note("ended", t); }
+    bool note(const char* what, Touch* t) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %.1f,%.1f", what, t->getLocation().x, t->getLocation().y);
+        seen.push_back(line);
+        return true;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(DirectorTest, ShowAllKeepsTheDesignAreaWholeCentredWithBarsForEveryWindowShape) {
+    struct Case {
+        float frameW, frameH;
+        float scale;         // pixels per point on both axes
+        float left, top;     // the design area's top-left pixel
+    };
+    const Case cases[] = {
+        {1000, 500, 500.f / 480, 333, 0},   // landscape: bars left and right
+        {480, 480, 1, 80, 0},               // square
+        {300, 900, 300.f / 320, 0, 225},    // taller than the design: bars above and below
+        {640, 960, 2, 0, 0},                // the design's own shape: no bars
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frameW)) + "x" + std::to_string(int(c.frameH)));
+        director()->setFrameSize(c.frameW, c.frameH);
+        director()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+        EXPECT_EQ(director()->getWinSize(), Size(320, 480));
+        EXPECT_FLOAT_EQ(director()->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(director()->getScaleY(), c.scale);
+        const float right = c.left + 320 * c.scale, bottom = c.top + 480 * c.scale;
+        struct Map {
+            Vec2 pixel, point;
+        } maps[] = {
+            {{(c.left + right) / 2, (c.top + bottom) / 2}, {160, 240}},  // centre
+            {{c.left, c.top}, {0, 480}},                                 // corners of the design area
+            {{right, bottom}, {320, 0}},
+            {{c.left, bottom}, {0, 0}},
+        };
+        for (const Map& m : maps) {
+            Vec2 p = director()->convertToGL(m.pixel);
+            EXPECT_NEAR(p.x, m.point.x, 1e-3);
+            EXPECT_NEAR(p.y, m.point.y, 1e-3);
+            Vec2 back = director()->convertToUI(m.point);
+            EXPECT_NEAR(back.x, m.pixel.x, 1e-3);
+            EXPECT_NEAR(back.y, m.pixel.y, 1e-3);
+        }
+    }
+    // A resize fits again instead of stretching.
+    director()->setFrameSize(960, 640);
+    EXPECT_FLOAT_EQ(director()->getScaleX(), 640.f / 480);
+    EXPECT_FLOAT_EQ(director()->getScaleY(), 640.f / 480);
+    EXPECT_EQ(director()->convertToUI({0, 480}), Vec2(267, 0));  // 426.7 pixels wide, from the whole pixel 267
+}
+
+TEST_F(DirectorTest, ATouchBegunInABarTouchesNothingWhileOneBegunInsideMayLeaveIt) {
+    // 1000 × 500 pixels: the design area spans x 333 to 666.3, bars on either side.
+    director()->setFrameSize(1000, 500);
+    director()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    Scene* scene = runScene();
+    auto* log = new TouchLog;
+    log->init();
+    log->autorelease();
+    log->setTouchEnabled(true);
+    scene->addChild(log);
+    struct Press {
+        Vec2 pixel;
+        bool touches;
+    } presses[] = {
+        {{10, 250}, false}, {{332, 250}, false}, {{668, 10}, false}, {{999, 499}, false},
+        {{334, 1}, true},   {{500, 250}, true},  {{665, 499}, true},
+    };
+    for (const Press& p : presses) {
+        log->seen.clear();
+        director()->handleTouchBegin(0, p.pixel);
+        director()->handleTouchEnd(0, p.pixel);
+        EXPECT_EQ(log->seen.size(), p.touches ? 2u : 0u) << p.pixel.x << "," << p.pixel.y;
+    }
+    // A drag from inside into a bar keeps going and ends there.
+    log->seen.clear();
+    director()->handleTouchBegin(1, {458, 250});
+    director()->handleTouchMove(1, {233, 250});
+    director()->handleTouchEnd(1, {233, 250});
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"began 120.0,240.0", "moved -96.0,240.0", "ended -96.0,240.0"}));
 }
 
 TEST_F(DirectorTest, DeferredReleasesGoAfterTheFrameIsDrawn) {

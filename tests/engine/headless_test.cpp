@@ -281,15 +281,24 @@ TEST(HeadlessRunTest, BackgroundStopsTheFramesUntilForeground) {
     EXPECT_FALSE(b.rgba == c.rgba);
 }
 
-TEST(HeadlessRunTest, AWindowOfAnotherAspectIsFilledExactly) {
+TEST(HeadlessRunTest, AWindowOfAnotherShapeShowsTheWholeSceneCentredBetweenBars) {
+    // 400 × 300 pixels: 0.625 pixels per point both ways, the scene at x 100 to 299.
     TempDir dir;
-    RunResult r = runScript(dir, "wait 0.05\nshot wide\n", "--window 400x300");
+    RunResult r = runScript(dir, "wait 0.05\nshot wide\ntap 100 440\nwait 0.1\nshot tapped\n", "--window 400x300");
     ASSERT_EQ(r.status, 0) << r.err;
     Image wide = readPng(dir.file("wide.png"));
     ASSERT_EQ(wide.width, 400);
     ASSERT_EQ(wide.height, 300);
-    EXPECT_EQ(pixelAt(wide, 125, 25), kButton);  // (100, 440) points at 1.25 × 0.625 pixels per point
-    EXPECT_EQ(pixelAt(wide, 399, 299), kPond);
+    const Color4B kBar(0, 0, 0, 255);
+    EXPECT_EQ(pixelAt(wide, 0, 0), kBar);
+    EXPECT_EQ(pixelAt(wide, 99, 299), kBar);
+    EXPECT_EQ(pixelAt(wide, 300, 150), kBar);
+    EXPECT_EQ(pixelAt(wide, 399, 299), kBar);
+    EXPECT_EQ(pixelAt(wide, 101, 1), kPond);
+    EXPECT_EQ(pixelAt(wide, 298, 298), kPond);
+    EXPECT_EQ(pixelAt(wide, 162, 25), kButton);  // (100, 440) points
+    // The tap reached the button through the same mapping.
+    EXPECT_EQ(pixelAt(readPng(dir.file("tapped.png")), 101, 1), kPondTinted);
 }
 
 TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {

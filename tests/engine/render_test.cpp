@@ -1,9 +1,10 @@
-// Drawing through the batching renderer: draw-call merging, exact fit, tint, opacity, blending, device textures.
+// Drawing through the batching renderer: draw-call merging, exact fit and letterboxing, tint, opacity, blending, device textures and their format.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/backend/headless/HeadlessRenderer.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
@@ -222,6 +223,51 @@ TEST_F(RenderTest, ExactFitScalesAWindowOfAnotherAspectOnEachAxis) {
     d->setDesignResolutionSize(100, 100);
 }
 
+TEST_F(RenderTest, ShowAllDrawsTheWholeDesignCentredBetweenBarsThatNothingPaints) {
+    // A 320 × 480 point design on a 400 × 300 pixel window: 0.625 pixels per point both
+    // ways, the design area at x 100 to 299, bars of the clear colour on either side.
+    Director* d = Director::getInstance();
+    d->setFrameSize(400, 300);
+    d->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    auto wide = HeadlessRenderer::create(400, 300);
+    ASSERT_TRUE(wide);
+    Node* root = Node::create();
+    root->addChild(LayerColor::create(kRed));
+    LayerColor* overhang = LayerColor::create(kGreen, 96, 48);  // sticks 64 points out to the left
+    overhang->setPosition(-64, 0);
+    root->addChild(overhang);
+    wide->beginFrame(kBlack);
+    root->visit(*wide);
+    wide->pushClip(Rect(160, 240, 160, 240));  // the top-right quarter
+    LayerColor::create(kBlue)->visit(*wide);
+    wide->popClip();
+    wide->endFrame();
+    Image img = wide->captureFrame();
+    struct Probe {
+        int px, py;
+        Color4B color;
+    };
+    const Probe probes[] = {
+        {0, 150, kBlack},  {99, 0, kBlack},    {99, 299, kBlack},  {300, 150, kBlack}, {399, 0, kBlack},
+        {80, 290, kBlack},  // the overhang stays out of the bar
+        {100, 290, kGreen}, {119, 270, kGreen}, {120, 290, kRed},   {100, 0, kRed},     {199, 149, kRed},
+        {200, 149, kBlue},  {299, 0, kBlue},    {200, 150, kRed},   {299, 299, kRed},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(pixelAt(img, p.px, p.py), p.color) << p.px << "," << p.py << " " << describe(pixelAt(img, p.px, p.py));
+
+    // Back to exact fit, the next frame fills the whole output again.
+    d->setDesignResolutionSize(320, 480);
+    wide->beginFrame(kBlack);
+    root->visit(*wide);
+    wide->endFrame();
+    img = wide->captureFrame();
+    EXPECT_EQ(pixelAt(img, 0, 150), kRed);
+    EXPECT_EQ(pixelAt(img, 399, 0), kRed);
+    d->setFrameSize(100, 100);
+    d->setDesignResolutionSize(100, 100);
+}
+
 TEST_F(RenderTest, TintOpacityAndBlendReachThePixels) {
     struct Case {
         const char* name;
@@ -370,6 +416,63 @@ TEST_F(RenderTest, SamplingModeReachesTheDeviceTexture) {
     SDL_GetTextureScaleMode(device, &mode);
     EXPECT_EQ(mode, SDL_ScaleModeNearest);
     s->release();
+}
+
+// The pixel format of the texture's device copy.
+Uint32 deviceFormat(Texture2D* texture) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    auto* device = static_cast<SDL_Texture*>(texture->deviceSlot().handle);
+    if (device) SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr);
+    return format;
+}
+
+Uint32 preferredFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0 ? info.texture_formats[0]
+                                                                                      : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+}
+
+TEST_F(RenderTest, DeviceCopiesTakeTheFormatTheRendererPrefers) {
+    // The software renderer blits fastest from its own target's format.
+    Sprite* s = sprite(texA, 0, 0);
+    s->setScale(4);
+    s->retain();
+    Image img = draw(s);
+    EXPECT_EQ(deviceFormat(texA), renderer->targetSurface()->format->format);
+    EXPECT_EQ(deviceFormat(texA), preferredFormat(renderer->sdlRenderer()));
+    EXPECT_EQ(at(img, 2, 2), kRed);
+    EXPECT_EQ(at(img, 30, 2), kWhite);
+    // New pixels of the same size are converted on their way too; half-transparent ones still blend.
+    Image veiled = blankImage(8, 8, Color4B(0, 0, 255, 128));
+    fillRect(veiled, 0, 0, 4, 8, Color4B(255, 128, 0, 255));
+    ASSERT_TRUE(texA->updateWithImage(veiled));
+    img = draw(s, kWhite);
+    EXPECT_EQ(at(img, 2, 2), Color4B(255, 128, 0, 255));
+    EXPECT_TRUE(near(at(img, 30, 2), Color4B(127, 127, 255, 255))) << describe(at(img, 30, 2));
+    s->release();
+}
+
+TEST(WindowTextureFormatTest, AWindowsDeviceCopiesTakeItsRenderersPreferredFormat) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::open("format", 64, 96, error);
+    ASSERT_TRUE(window) << error;
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setFrameSize(64, 96);
+    d->setDesignResolutionSize(64, 96);
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(4, 4, kBlue));
+    RefPtr<Sprite> s = Sprite::createWithTexture(texture.get());
+    SdlRenderer& renderer = window->renderer();
+    renderer.beginFrame(kBlack);
+    s->visit(renderer);
+    renderer.endFrame();
+    EXPECT_EQ(deviceFormat(texture.get()), preferredFormat(renderer.sdlRenderer()));
+    s = nullptr;
+    texture = nullptr;
+    AutoreleasePool::instance().drain();  // the texture goes while its device is still there
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

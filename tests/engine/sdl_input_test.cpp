@@ -97,6 +97,25 @@ TEST_F(SdlInputTest, TheLeftMouseButtonIsATouchInDesignPoints) {
     EXPECT_EQ(recorder->touches[1].rfind("cancelled", 0), 0u);
 }
 
+TEST_F(SdlInputTest, InALetterboxedWindowTheMouseMapsThroughTheBarsAndABarClickTouchesNothing) {
+    // 1280 × 960 pixels (640 × 480 in mouse coordinates): 2 pixels per point, the design area
+    // at pixels 320 to 959, mouse x 160 to 479.
+    director()->setFrameSize(1280, 960);
+    director()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 240));  // the left bar
+    input.handle(mouse(SDL_MOUSEMOTION, 320, 240));
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 320, 240));
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 600, 10));  // the right bar
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 600, 10));
+    EXPECT_TRUE(recorder->touches.empty());
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 320, 240));
+    input.handle(mouse(SDL_MOUSEMOTION, 160, 0));
+    input.handle(mouse(SDL_MOUSEMOTION, 140, 0));  // out into the bar
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 140, 0));
+    EXPECT_EQ(recorder->touches,
+              (std::vector<std::string>{"began 160,240", "moved 0,480", "moved -20,480", "ended -20,480"}));
+}
+
 TEST_F(SdlInputTest, EscapeBackspaceAndThePlatformBackKeyAreTheBackKey) {
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK}) {
         input.handle(key(SDL_KEYDOWN, k));

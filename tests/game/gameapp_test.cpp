@@ -50,24 +50,32 @@ TEST_F(GameAppTest, FirstRunWritesTheSettingsOnceAndKeepsThePlayersChoices) {
     EXPECT_TRUE(settings->getBoolForKey("sound", false));
 }
 
-TEST_F(GameAppTest, VirtualScreenFollowsTheWindowsOrientation) {
+TEST_F(GameAppTest, VirtualScreenStaysPortraitAndWholeForEveryWindowShape) {
     struct Case {
         float frameW, frameH;
-        float width, height, scale;
+        float scale;  // pixels per point, the same on both axes
     };
-    const Case cases[] = {{640, 960, 320, 480, 2.0f}, {960, 640, 480, 320, 2.0f}, {480, 480, 480, 320, 1.5f}};
+    const Case cases[] = {{640, 960, 2.0f}, {960, 640, 640.f / 480}, {480, 480, 1.0f}, {1000, 3000, 1000.f / 320}};
     eng::Director* director = eng::Director::getInstance();
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frameW)) + "x" + std::to_string(int(c.frameH)));
         director->setFrameSize(c.frameW, c.frameH);
         SmartRes::sharedRes()->setVirtualScreenWidth(320, 480);
         const eng::Size& size = SmartRes::sharedRes()->getVirtualSize();
-        EXPECT_FLOAT_EQ(size.width, c.width) << c.frameW << "x" << c.frameH;
-        EXPECT_FLOAT_EQ(size.height, c.height);
+        EXPECT_FLOAT_EQ(size.width, 320);
+        EXPECT_FLOAT_EQ(size.height, 480);
         EXPECT_FLOAT_EQ(SmartRes::sharedRes()->getScale(), c.scale);
-        EXPECT_FLOAT_EQ(director->getWinSize().width, c.width);
-        EXPECT_FLOAT_EQ(SmartRes::sharedRes()->getRight(), c.width - 1);
-        EXPECT_FLOAT_EQ(SmartRes::sharedRes()->getCenter().y, c.height / 2);
+        EXPECT_EQ(director->getWinSize(), eng::Size(320, 480));
+        EXPECT_FLOAT_EQ(director->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(director->getScaleY(), c.scale);
+        EXPECT_FLOAT_EQ(SmartRes::sharedRes()->getRight(), 319);
+        EXPECT_FLOAT_EQ(SmartRes::sharedRes()->getTop(), 479);
+        EXPECT_EQ(SmartRes::sharedRes()->getCenter(), eng::Vec2(160, 240));
     }
+    // Asked for a landscape size, it still lays out in portrait.
+    director->setFrameSize(960, 640);
+    SmartRes::sharedRes()->setVirtualScreenWidth(480, 320);
+    EXPECT_EQ(director->getWinSize(), eng::Size(320, 480));
 }
 
 // The event code of every statistics upload the server has had, waiting up to a few seconds for count of them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -18,6 +19,22 @@ static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord.x));
 static_assert(offsetof(Vertex, v) == offsetof(SDL_Vertex, tex_coord.y));
 
 namespace {
+// A format device copies can take: 32-bit packed pixels with alpha, so blending is kept.
+bool holdsTexels(Uint32 format) {
+    return !SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BYTESPERPIXEL(format) == 4;
+}
+
+// The software renderer blends fastest between pixels of one layout, so a texture in its
+// target's format (or the renderer's first choice) skips the generic converting blitter.
+Uint32 preferredTextureFormat(SDL_Renderer* renderer, SDL_Surface* target) {
+    if (target && holdsTexels(target->format->format)) return target->format->format;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (holdsTexels(info.texture_formats[i])) return info.texture_formats[i];
+    return SDL_PIXELFORMAT_RGBA32;
+}
+
 SDL_BlendMode sdlBlend(BlendMode mode) {
     switch (mode) {
     case BlendMode::Additive: return SDL_BLENDMODE_ADD;
@@ -31,6 +48,7 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : m_renderer(renderer), m_target(target) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_textureFormat = preferredTextureFormat(renderer, target);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -68,18 +86,17 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture2D* texture) {
             tex = nullptr;
             slot.handle = nullptr;
         } else {
-            SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+            upload(tex, image);
             slot.version = texture->getVersion();
         }
     }
     if (!tex) {
-        tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
-                                image.height);
+        tex = SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (!tex) {
             logError("cannot make a %dx%d device texture: %s", image.width, image.height, SDL_GetError());
             return nullptr;
         }
-        SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+        upload(tex, image);
         slot.owner = this;
         slot.handle = tex;
         slot.version = texture->getVersion();
@@ -94,6 +111,20 @@ SDL_Texture* SdlRenderer::deviceTexture(Texture2D* texture) {
     return tex;
 }
 
+bool SdlRenderer::upload(SDL_Texture* tex, const Image& image) {
+    const int pitch = image.width * 4;
+    if (m_textureFormat == SDL_PIXELFORMAT_RGBA32) return SDL_UpdateTexture(tex, nullptr, image.rgba.data(), pitch) == 0;
+    // Converted once here, when the pixels reach the device, rather than by every blit.
+    std::vector<uint8_t> converted(image.rgba.size());
+    if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), pitch, m_textureFormat,
+                          converted.data(), pitch) != 0 ||
+        SDL_UpdateTexture(tex, nullptr, converted.data(), pitch) != 0) {
+        logError("cannot upload a %dx%d texture: %s", image.width, image.height, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 Size SdlRenderer::deviceOutputSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -103,6 +134,12 @@ Size SdlRenderer::deviceOutputSize() {
 void SdlRenderer::deviceClear(const Color4B& c) {
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::deviceSetViewport(const PixelRect& rect) {
+    // SDL offsets drawing and clips by the viewport and cuts at its edges; a clear still covers everything.
+    SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderSetViewport(m_renderer, &r);
 }
 
 void SdlRenderer::deviceSetClip(const PixelRect* rect) {

@@ -21,6 +21,9 @@ public:
     SDL_Surface* targetSurface() const { return m_target; }
     // Textures with a device copy on this renderer now.
     size_t deviceTextureCount() const { return m_textures.size(); }
+    // The pixel format device copies are made in: the one the renderer draws from fastest
+    // (its target's, when that has alpha, else the first it lists with alpha).
+    Uint32 textureFormat() const { return m_textureFormat; }
 
     void releaseTexture(Texture2D* texture) override;
     // Forgets every device copy (after SDL reports the render device or its targets reset);
@@ -30,12 +33,15 @@ public:
 protected:
     Size deviceOutputSize() override;
     void deviceClear(const Color4B& color) override;
+    void deviceSetViewport(const PixelRect& rect) override;
     void deviceSetClip(const PixelRect* rect) override;
     void devicePresent() override;
     void drawBatch(const QuadBatch& batch) override;
 
 private:
     SDL_Texture* deviceTexture(Texture2D* texture);
+    // Copies the picture's RGBA pixels into the device texture, converted to its format.
+    bool upload(SDL_Texture* tex, const Image& image);
     bool copyTurnedQuad(SDL_Texture* tex, Texture2D* texture, const Vertex* v);
     void drawRun(SDL_Texture* tex, const QuadBatch& batch, int firstQuad, int quads);
 
@@ -44,6 +50,7 @@ private:
     std::unordered_set<Texture2D*> m_textures;
     bool m_clipEmpty = false;
     bool m_software = false;
+    Uint32 m_textureFormat = SDL_PIXELFORMAT_RGBA32;
 };
 
 }  // namespace eng
