@@ -20,6 +20,7 @@ PayInfo* PayInfo::GetPayInfo() {
 }
 
 PayInfo::PayInfo() {
+    // Not yet shared with any other thread.
     m_data.SetUserId();
     // A player who already played before the luck record existed is not treated as new.
     if (UserInfo::GetUserInfo()->GetPlayCount() > 6) m_data.SetNewPlayer(4);
@@ -27,6 +28,7 @@ PayInfo::PayInfo() {
 
 bool PayInfo::SetFileNameFullPath(const char* path) {
     if (!path || std::strlen(path) >= kPathSize) return false;
+    std::lock_guard<std::mutex> lock(PayInfomutex);  // a save reads the path
     std::memset(g_payPath, 0, sizeof g_payPath);
     std::strcpy(g_payPath, path);
     return true;
@@ -34,7 +36,13 @@ bool PayInfo::SetFileNameFullPath(const char* path) {
 
 const char* PayInfo::GetFileNameFullPath() { return g_payPath; }
 
+PayData PayInfo::GetPayData() const {
+    std::lock_guard<std::mutex> lock(PayInfomutex);
+    return m_data;
+}
+
 bool PayInfo::Load() {
+    std::lock_guard<std::mutex> lock(PayInfomutex);
     if (m_loaded) return true;
     std::vector<unsigned char> file;
     if (!inputparse::ReadFilePrefix(g_payPath, kFileSize, file)) return false;

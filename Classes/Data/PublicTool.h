@@ -256,6 +256,9 @@ public:
     void ResetPart2Child();
     // The free-gold timer's bonus: adds it to freeGold and timerGold and saves, all under Tongjimutex.
     void AddTimerGoldTongji(int bonus);
+    // Changes the persistent counters and saves them, all under Tongjimutex: the way for every change
+    // of tongjiData and savedCount once the timer thread runs, so that no save catches one half-way.
+    void ChangeAndSaveTongji(const std::function<void(TONGJI_DATA&, TONGJI_SAVED_COUNT&)>& change);
     // The upload text for an event code (2 launch, 1 background, 0 foreground), platform and language
     // pieces as given (empty on the desktop / for other languages); empties part2List.
     std::string GetTongjiText(int eventCode, const std::string& platform, const std::string& language);
@@ -263,7 +266,8 @@ public:
     void PostTongjiText(const std::string& text);
     // The desktop's language name for the upload ("English", "Chinese", ...; empty for others), from the locale.
     static std::string TongjiLanguage();
-    // Serialises every write of the statistics (the free-gold timer adds to them off the main thread).
+    // Guards every write of tongjiData and savedCount and every read of them by a save or the upload
+    // text (the free-gold timer adds to them off the main thread).
     static std::mutex Tongjimutex;
 
     // ---- fields, in declaration order ----

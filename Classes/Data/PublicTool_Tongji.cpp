@@ -40,6 +40,12 @@ void PublicTool::SaveTongji() {
     WriteTongjiFile(tongjiData, savedCount);
 }
 
+void PublicTool::ChangeAndSaveTongji(const std::function<void(TONGJI_DATA&, TONGJI_SAVED_COUNT&)>& change) {
+    std::lock_guard<std::mutex> lock(Tongjimutex);
+    change(tongjiData, savedCount);
+    WriteTongjiFile(tongjiData, savedCount);
+}
+
 void PublicTool::AddTimerGoldTongji(int bonus) {
     std::lock_guard<std::mutex> lock(Tongjimutex);
     // Counters wrap rather than overflow after an absurdly long sleep.
