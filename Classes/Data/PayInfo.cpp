@@ -6,7 +6,6 @@
 
 #include "Common/InputParse.h"
 #include "Data/UserInfo.h"
-#include "engine/platform/FileUtils.h"
 
 std::mutex PayInfo::PayInfomutex;
 
@@ -59,6 +58,7 @@ bool PayInfo::Load() {
     std::string stored(check, strnlen(check, sizeof check));
     if (stored != expected) {
         m_data.Clear();
+        m_file.KeepBeforeReplacing(g_payPath);
         return false;
     }
     m_loaded = true;
@@ -68,12 +68,11 @@ bool PayInfo::Load() {
 
 bool PayInfo::Save() {
     std::lock_guard<std::mutex> lock(PayInfomutex);
-    if (g_payPath[0] == '\0') return false;
     unsigned char file[kFileSize] = {};
     m_data.ToBlock(file);
     std::string text = m_data.CheckText();
     std::memcpy(file + PayData::kSize, text.data(), std::min(text.size(), kCheckSize - 1));
     PublicTool::ShiftData(reinterpret_cast<char*>(file), PayData::kSize, false);
     PublicTool::ShiftData(reinterpret_cast<char*>(file + PayData::kSize), kCheckSize, false);
-    return eng::FileUtils::writeFileAtomically(g_payPath, file, sizeof file);
+    return m_file.Save(g_payPath, file, sizeof file);
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "Common/RecordFile.h"
 #include "Data/PayData.h"
 #include "Data/PublicTool.h"
 
@@ -31,7 +32,9 @@ public:
 
     // Reads and checks the file; a file that fails its check leaves the all-zero record. Returns the loaded flag.
     bool Load();
-    // Writes the whole file under PayInfomutex; false when it could not be written (the old file stays).
+    // Writes the whole file under PayInfomutex; false when it could not be written (the old file stays;
+    // the failure is logged once until a save succeeds again). The first save after a load that failed
+    // its check keeps that file as "data4.broken" before replacing it.
     bool Save();
     bool IsLoaded() const { return m_loaded; }
 
@@ -62,4 +65,5 @@ private:
 
     PayData m_data;
     bool m_loaded = false;
+    RecordFile m_file;
 };

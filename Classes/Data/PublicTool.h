@@ -250,6 +250,7 @@ public:
 
     // ---- statistics ----
     // Writes "Tongji" (statistics then saved counters, 360 bytes), atomically, under Tongjimutex. Any thread.
+    // A failed write is logged once until a save succeeds again; the counters stay in memory.
     void SaveTongji();
     // Reads "Tongji"; without one, takes the device identifier from the host and keeps the counters at 0.
     void LoadTongjiData();

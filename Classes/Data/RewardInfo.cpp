@@ -236,6 +236,7 @@ bool RewardInfo::LoadNew() {
     uint64_t blockAt = 8 + static_cast<uint64_t>(count > 0 ? count : 0) * kRecordSize;
     if (RestoredCheckText(file, blockAt) != CheckTextOfRecords()) {
         m_records.clear();
+        m_file.KeepBeforeReplacing(g_rewardPath);
         return false;
     }
     m_loaded = true;
@@ -253,14 +254,16 @@ bool RewardInfo::LoadOld() {
         ReadBytes(file, i * kOldRecordSize, &records[i], kOldRecordSize);
         records[i].line = i;
     }
-    if (RestoredCheckText(file, kOldLineCount * kOldRecordSize) != CheckText(records, kOldLineCount)) return false;
+    if (RestoredCheckText(file, kOldLineCount * kOldRecordSize) != CheckText(records, kOldLineCount)) {
+        m_file.KeepBeforeReplacing(g_rewardPath);
+        return false;
+    }
     m_loaded = true;
     for (int i = 0; i < kOldLineCount; ++i) m_records[i] = records[i];
     return true;
 }
 
 bool RewardInfo::Save() {
-    if (g_rewardPath[0] == '\0') return false;
     std::vector<unsigned char> file;
     file.reserve(8 + m_records.size() * kRecordSize + kCheckSize);
     auto append = [&file](const void* data, size_t size) {
@@ -276,5 +279,5 @@ bool RewardInfo::Save() {
     std::memcpy(block, text.data(), std::min(text.size(), kCheckSize - 1));
     PublicTool::ShiftData(block, sizeof block, false);
     append(block, sizeof block);
-    return eng::FileUtils::writeFileAtomically(g_rewardPath, file.data(), file.size());
+    return m_file.Save(g_rewardPath, file.data(), file.size());
 }

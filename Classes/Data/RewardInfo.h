@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "Common/RecordFile.h"
+
 // One position of the book layout.
 struct REWARD_IMGDAGA {
     int32_t line;
@@ -64,7 +66,9 @@ public:
     bool Load();
     bool LoadNew();
     bool LoadOld();
-    // Writes the file in the current layout, atomically; false when it could not be written.
+    // Writes the file in the current layout, atomically; false when it could not be written (the
+    // failure is logged once until a save succeeds again). The first save after a load that failed its
+    // check keeps that file as "data2.broken" before replacing it.
     bool Save();
     bool IsLoaded() const { return m_loaded; }
 
@@ -94,4 +98,5 @@ private:
     std::map<int, RewardData> m_records;
     std::map<int, REWARD_LAYERDATA> m_layout;
     std::map<int, REWARD_LINEDATA> m_lines;
+    RecordFile m_file;
 };

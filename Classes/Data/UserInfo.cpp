@@ -16,7 +16,6 @@
 #include "Common/Scramble.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/FileUtils.h"
 
 std::mutex UserInfo::Usermutex;
 
@@ -88,19 +87,19 @@ bool UserInfo::Load() {
         m_loaded = true;
     } else {
         m_data.Clear();
+        m_file.KeepBeforeReplacing(s_path);
     }
     return m_loaded;
 }
 
 bool UserInfo::WriteFileLocked() {
-    if (s_path[0] == '\0') return false;
     std::vector<unsigned char> file(kFileSize, 0);
     m_data.ToBlock(file.data());
     char* check = reinterpret_cast<char*>(file.data() + UserData::kSize);
     m_data.CheckText(check, kCheckSize);
     Scramble::ShiftData(reinterpret_cast<char*>(file.data()), UserData::kSize, false);
     Scramble::ShiftData(check, kCheckSize, false);
-    return eng::FileUtils::writeFileAtomically(s_path, file.data(), file.size());
+    return m_file.Save(s_path, file.data(), file.size());
 }
 
 bool UserInfo::Save() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "Common/RecordFile.h"
 #include "Data/UserData.h"
 #include "Data/UserLevData.h"
 
@@ -36,7 +37,9 @@ public:
 
     // Reads the file, converting a previous-release file first; returns the loaded flag.
     bool Load();
-    // Writes the whole file under Usermutex; false when it could not be written (the old file stays).
+    // Writes the whole file under Usermutex; false when it could not be written (the old file stays; the
+    // failure is logged once until a save succeeds again). The first save after a load that failed its
+    // check keeps that file as "data1.broken" before replacing it.
     bool Save();
     // Converts a 464-byte previous-release file in place (called by Load, before other threads exist).
     void TransferV26Data();
@@ -109,4 +112,5 @@ private:
     UserLevData m_levData;
     bool m_loaded = false;
     bool m_newLvShow = false;
+    RecordFile m_file;
 };

@@ -1,0 +1,91 @@
+// The saves of one record file: atomic replacement, one log line per failure streak, and the copy kept of a file that failed its check.
+#include "Common/RecordFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "Common/InputParse.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+// The text of the error the last failing call left in errno.
+std::string ErrnoText(int error) {
+    return error != 0 ? std::error_code(error, std::generic_category()).message() : std::string("unknown error");
+}
+
+}  // namespace
+
+void RecordFile::KeepBeforeReplacing(const std::string& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return;
+    if (st.st_size > 0) {
+        m_keep = path;
+        eng::logError("%s failed its check; starting from an empty record (the file is kept as %s.broken "
+                      "before it is replaced)", path.c_str(), path.c_str());
+    } else {
+        eng::logError("%s is empty; starting from an empty record", path.c_str());
+    }
+}
+
+bool RecordFile::KeepBroken(const std::string& path, std::string& reason) {
+    const std::string kept = path + ".broken";
+    std::vector<unsigned char> bytes;
+    errno = 0;
+    if (!inputparse::ReadFilePrefix(path, kCopyLimit + 1, bytes)) {
+        if (errno == ENOENT) {  // gone meanwhile: nothing is left to keep
+            m_keep.clear();
+            return true;
+        }
+        reason = "cannot read it to keep it as " + kept + ": " + ErrnoText(errno);
+        return false;
+    }
+    if (bytes.empty()) {
+        m_keep.clear();
+        return true;
+    }
+    if (bytes.size() > kCopyLimit) {
+        if (std::rename(path.c_str(), kept.c_str()) != 0) {
+            reason = "cannot move it aside to " + kept + ": " + ErrnoText(errno);
+            return false;
+        }
+    } else {
+        errno = 0;
+        if (!eng::FileUtils::writeFileAtomically(kept, bytes.data(), bytes.size())) {
+            reason = "cannot keep it as " + kept + ": " + ErrnoText(errno);
+            return false;
+        }
+    }
+    eng::log("kept %s, which failed its check, as %s", path.c_str(), kept.c_str());
+    m_keep.clear();
+    return true;
+}
+
+bool RecordFile::Save(const std::string& path, const void* data, std::size_t size) {
+    std::string reason;
+    bool saved = false;
+    if (path.empty()) {
+        reason = "no file path is set";
+    } else if (m_keep != path || KeepBroken(path, reason)) {
+        // The atomic write leaves errno as the call that failed set it.
+        errno = 0;
+        saved = eng::FileUtils::writeFileAtomically(path, data, size);
+        if (!saved) reason = ErrnoText(errno);
+    }
+    if (saved) {
+        if (m_failing) eng::log("saved %s again", path.c_str());
+        m_failing = false;
+        return true;
+    }
+    if (!m_failing) {
+        eng::logError("cannot save %s (%s); the record stays in memory and the next save tries again",
+                      path.c_str(), reason.c_str());
+    }
+    m_failing = true;
+    return false;
+}
