@@ -3,8 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +20,17 @@ namespace {
 // The text of the error the last failing call left in errno.
 std::string ErrnoText(int error) {
     return error != 0 ? std::error_code(error, std::generic_category()).message() : std::string("unknown error");
+}
+
+// "NAME" + middle + six letters or digits: what mkstemp makes of "NAME" + middle + "XXXXXX".
+bool IsTemporaryOf(std::string_view file, std::string_view name, std::string_view middle) {
+    constexpr size_t kRandom = 6;
+    if (file.size() != name.size() + middle.size() + kRandom) return false;
+    if (file.substr(0, name.size()) != name || file.substr(name.size(), middle.size()) != middle) return false;
+    for (char c : file.substr(name.size() + middle.size())) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -88,4 +102,28 @@ bool RecordFile::Save(const std::string& path, const void* data, std::size_t siz
     }
     m_failing = true;
     return false;
+}
+
+int RecordFile::RemoveStaleTemporaries(const std::string& dir, std::initializer_list<const char*> names) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        // Only plain files: never a directory, a link or anything else of such a name.
+        if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+        const std::string file = it->path().filename().string();
+        for (const char* name : names) {
+            if (IsTemporaryOf(file, name, ".tmp.") || IsTemporaryOf(file, name, ".broken.tmp.")) {
+                stale.push_back(it->path());
+                break;
+            }
+        }
+    }
+    int removed = 0;
+    for (const fs::path& p : stale) {
+        if (fs::remove(p, ec)) ++removed;
+    }
+    if (removed > 0) eng::log("removed %d temporary file(s) of interrupted saves in %s", removed, dir.c_str());
+    return removed;
 }

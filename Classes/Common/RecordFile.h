@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 // Not thread-safe: each store calls it under its own lock (or from one thread only).
@@ -17,6 +18,11 @@ public:
     // success that ends it too. False when the file was not replaced, including when a file to be
     // kept could not be copied first (the next Save tries again; nothing is lost).
     bool Save(const std::string& path, const void* data, std::size_t size);
+
+    // Removes, in dir (ending with '/'), the temporary files that saves killed before their rename
+    // leave behind: "NAME.tmp.XXXXXX" and "NAME.broken.tmp.XXXXXX" for each given NAME, XXXXXX being
+    // six letters or digits. Nothing else is touched. Returns how many were removed.
+    static int RemoveStaleTemporaries(const std::string& dir, std::initializer_list<const char*> names);
 
     // Larger files are set aside by a rename rather than copied (no record is nearly this big).
     static constexpr std::size_t kCopyLimit = 64u << 20;

@@ -147,6 +147,10 @@ public:
 
     // Launch: copies the XML tables and loads the record stores; called once by the launch sequence.
     void GameDataInit();
+    // Removes the temporary files that saves killed before their rename left in the writable directory
+    // dir: those of the record files and of the package copies, never anything else. Run by the hub's
+    // construction, before any of them is read or written.
+    static void RemoveStaleTemporaryFiles(const std::string& dir);
 
     // ---- random numbers ----
     // Uniform 0 to n - 1 from the game's random source; 0 for n <= 0.

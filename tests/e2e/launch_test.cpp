@@ -1,6 +1,7 @@
 // The game binary run headless: first and second runs across processes, the dump, the timer on script time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,19 @@ TEST_F(LaunchTest, FreeGoldFollowsTheScriptsTime) {
     UserInfo saved;
     EXPECT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetMoney(), 20);
+}
+
+// A save killed between its temporary file and the rename leaves that file behind; the next start
+// removes those of the game's own files, and nothing else.
+TEST_F(LaunchTest, StartRemovesTheTemporaryFilesOfInterruptedSaves) {
+    const std::vector<std::string> stale = {"data1.tmp.k9Qz2a", "Tongji.tmp.000aZ1", "GLData.data.tmp.Xy12ab"};
+    const std::vector<std::string> others = {"data1.tmp.note", "mine.tmp.k9Qz2a"};
+    for (const std::string& name : stale) test::writeFile(data.file(name), "half a save");
+    for (const std::string& name : others) test::writeFile(data.file(name), "not the game's");
+    test::RunResult run = play("wait 0.1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(data.file(name))) << name;
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(data.file(name))) << name;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The record stores' files: whole saves while another thread saves, the copy kept of a file that failed
-// its check, and logged save failures.
+// its check, logged save failures, and stale temporary files of interrupted saves.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -321,6 +322,29 @@ TEST_F(RecordFiles, FailedSavesAreLoggedOncePerStreakAndTheNextSaveTriesAgain) {
         std::filesystem::remove(path);
         c.changeAndSave();
     }
+}
+
+TEST_F(RecordFiles, StaleTemporaryFilesOfTheRecordsAreRemovedAndNothingElse) {
+    const std::vector<std::string> stale = {
+        "data1.tmp.Ab3dE9",       "data2.tmp.000000",        "data4.tmp.zzzzzz",        "Tongji.tmp.QWErty",
+        "BoxItem.xml.tmp.a1b2c3", "GLData.data.tmp.a1b2c3",  "LevName.xml.tmp.a1b2c3", "RewardResInfo.xml.tmp.a1b2c3",
+        "data1.broken.tmp.x1y2z3",
+    };
+    std::vector<std::string> kept = {
+        "data1",           "data1.broken",     "data1.tmp.Ab3dE",  "data1.tmp.Ab3dE90", "data1.tmp.Ab-dE9",
+        "data3.tmp.Ab3dE9", "xdata1.tmp.Ab3dE9", "UserDefault.txt.tmp.Ab3dE9", "notes.tmp.abcdef",
+    };
+    for (const std::string& name : stale) test::writeFile(dir.file(name), "x");
+    for (const std::string& name : kept) test::writeFile(dir.file(name), "x");
+    std::filesystem::create_directory(dir.file("data2.tmp.abcdef"));  // not a file of ours
+    kept.push_back("data2.tmp.abcdef");
+
+    PublicTool::RemoveStaleTemporaryFiles(dir.path());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
 }
 
 }  // namespace
