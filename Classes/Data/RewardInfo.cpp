@@ -190,10 +190,12 @@ std::string RewardInfo::CheckText(const RewardData* records, int count) {
 }
 
 std::string RewardInfo::CheckTextOfRecords() const {
-    std::vector<RewardData> ordered;
-    ordered.reserve(m_records.size());
-    for (const auto& [line, record] : m_records) ordered.push_back(record);
-    return CheckText(ordered.data(), static_cast<int>(ordered.size()));
+    const int count = static_cast<int>(m_records.size());
+    std::vector<RewardData> lines(count, RewardData{});
+    for (int line = 0; line < count; ++line) {
+        if (const RewardData* record = Record(line)) lines[line] = *record;
+    }
+    return CheckText(lines.data(), count);
 }
 
 bool RewardInfo::Load() {

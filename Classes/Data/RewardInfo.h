@@ -91,6 +91,8 @@ public:
 
 private:
     static std::string CheckText(const RewardData* records, int count);
+    // The check text of lines 0 to count - 1, count being the number of records held, whatever lines
+    // they are; a line without a record counts as an all-zero one.
     std::string CheckTextOfRecords() const;
     const RewardData* Record(int line) const;
 
