@@ -1,4 +1,4 @@
-// The saves of one record file: atomic replacement, one log line per failure streak, and the copy kept of a file that failed its check.
+// The saves of one record file: atomic replacement, a log line per failure streak, a copy of a file failing its check.
 #include "Common/RecordFile.h"
 
 #include <sys/stat.h>
