@@ -2,8 +2,6 @@
 // its check, logged save failures, and stale temporary files of interrupted saves.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -120,7 +118,7 @@ TEST_F(RecordFiles, SavesFromAnotherThreadWriteWholeRecords) {
     struct Case {
         const char* store;
         std::function<void()> otherThreadSave;
-        std::function<void(int)> mainThreadChange;  // setters only
+        std::function<void(int)> mainThreadChange;  // the setters (the statistics' change saves too)
         std::function<void()> mainThreadSave;
         std::function<bool()> fileIsWhole;
     };
