@@ -83,6 +83,11 @@ void FreeGoldTimer::StartOnFrames(eng::Scheduler* scheduler, eng::Ref* target) {
         target, kScheduleKey, 1.0f, eng::kRepeatForever, 0, false);
 }
 
+void FreeGoldTimer::AddTimeWithoutFrames(double seconds) {
+    if (m_scheduler == nullptr || !(seconds > 0)) return;
+    m_frameSeconds += seconds;
+}
+
 void FreeGoldTimer::Stop() {
     if (m_scheduler != nullptr) {
         m_scheduler->unschedule(kScheduleKey, m_target);

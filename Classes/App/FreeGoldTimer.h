@@ -49,6 +49,10 @@ public:
     // time, so their scripts see the timer as a player would, and repeatably. Stop unschedules it.
     void StartOnFrames(eng::Scheduler* scheduler, eng::Ref* target);
     bool IsOnFrames() const { return m_scheduler != nullptr; }
+    // On frames: seconds that passed while no frame ran (the application in the background). The
+    // next pass counts them, as the thread's clock would have counted them for a sleeping device.
+    // Main thread; nothing when the timer is not on frames.
+    void AddTimeWithoutFrames(double seconds);
 
 private:
 

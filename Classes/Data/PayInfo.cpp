@@ -6,7 +6,6 @@
 
 #include "Common/InputParse.h"
 #include "Data/UserInfo.h"
-#include "engine/platform/FileUtils.h"
 
 std::mutex PayInfo::PayInfomutex;
 
@@ -20,6 +19,7 @@ PayInfo* PayInfo::GetPayInfo() {
 }
 
 PayInfo::PayInfo() {
+    // Not yet shared with any other thread.
     m_data.SetUserId();
     // A player who already played before the luck record existed is not treated as new.
     if (UserInfo::GetUserInfo()->GetPlayCount() > 6) m_data.SetNewPlayer(4);
@@ -27,6 +27,7 @@ PayInfo::PayInfo() {
 
 bool PayInfo::SetFileNameFullPath(const char* path) {
     if (!path || std::strlen(path) >= kPathSize) return false;
+    std::lock_guard<std::mutex> lock(PayInfomutex);  // a save reads the path
     std::memset(g_payPath, 0, sizeof g_payPath);
     std::strcpy(g_payPath, path);
     return true;
@@ -34,7 +35,13 @@ bool PayInfo::SetFileNameFullPath(const char* path) {
 
 const char* PayInfo::GetFileNameFullPath() { return g_payPath; }
 
+PayData PayInfo::GetPayData() const {
+    std::lock_guard<std::mutex> lock(PayInfomutex);
+    return m_data;
+}
+
 bool PayInfo::Load() {
+    std::lock_guard<std::mutex> lock(PayInfomutex);
     if (m_loaded) return true;
     std::vector<unsigned char> file;
     if (!inputparse::ReadFilePrefix(g_payPath, kFileSize, file)) return false;
@@ -51,6 +58,7 @@ bool PayInfo::Load() {
     std::string stored(check, strnlen(check, sizeof check));
     if (stored != expected) {
         m_data.Clear();
+        m_file.KeepBeforeReplacing(g_payPath);
         return false;
     }
     m_loaded = true;
@@ -60,12 +68,11 @@ bool PayInfo::Load() {
 
 bool PayInfo::Save() {
     std::lock_guard<std::mutex> lock(PayInfomutex);
-    if (g_payPath[0] == '\0') return false;
     unsigned char file[kFileSize] = {};
     m_data.ToBlock(file);
     std::string text = m_data.CheckText();
     std::memcpy(file + PayData::kSize, text.data(), std::min(text.size(), kCheckSize - 1));
     PublicTool::ShiftData(reinterpret_cast<char*>(file), PayData::kSize, false);
     PublicTool::ShiftData(reinterpret_cast<char*>(file + PayData::kSize), kCheckSize, false);
-    return eng::FileUtils::writeFileAtomically(g_payPath, file, sizeof file);
+    return m_file.Save(g_payPath, file, sizeof file);
 }

@@ -5,11 +5,14 @@
 #include <mutex>
 #include <string>
 
+#include "Common/RecordFile.h"
 #include "Data/PayData.h"
 #include "Data/PublicTool.h"
 
 // Setters change memory only; callers Save after a change. Save replaces the file atomically.
-// Used on the main thread; PayInfomutex makes each Save whole.
+// Used on the main thread. Every write of the record, and every read of it by a save or a check text,
+// holds PayInfomutex, so a save never catches a setter half-way whichever thread makes it.
+// PayInfomutex is not recursive: the locked public functions call unlocked internals.
 class PayInfo {
 public:
     static constexpr size_t kCheckSize = 4096;
@@ -29,28 +32,38 @@ public:
 
     // Reads and checks the file; a file that fails its check leaves the all-zero record. Returns the loaded flag.
     bool Load();
-    // Writes the whole file under PayInfomutex; false when it could not be written (the old file stays).
+    // Writes the whole file under PayInfomutex; false when it could not be written (the old file stays;
+    // the failure is logged once until a save succeeds again). The first save after a load that failed
+    // its check keeps that file as "data4.broken" before replacing it.
     bool Save();
     bool IsLoaded() const { return m_loaded; }
 
     int GetFailedCount() const { return m_data.GetFailedCount(); }
-    void SetFailedCount(int v) { m_data.SetFailedCount(v); }
+    void SetFailedCount(int v) { Change([v](PayData& d) { d.SetFailedCount(v); }); }
     SHOUTYPE GetNowManHand() const { return static_cast<SHOUTYPE>(m_data.GetNowManHand()); }
-    void SetNowManHand(SHOUTYPE hand) { m_data.SetNowManHand(hand); }
+    void SetNowManHand(SHOUTYPE hand) { Change([hand](PayData& d) { d.SetNowManHand(hand); }); }
     int GetNewPlayer() const { return m_data.GetNewPlayer(); }
-    void SetNewPlayer(int stage) { m_data.SetNewPlayer(stage); }
+    void SetNewPlayer(int stage) { Change([stage](PayData& d) { d.SetNewPlayer(stage); }); }
     void SetNewPlayerRand(int kind, bool first, bool second, bool third) {
-        m_data.SetNewPlayerRand(kind, first, second, third);
+        Change([=](PayData& d) { d.SetNewPlayerRand(kind, first, second, third); });
     }
     NEWPLAYER_RAND_DATA GetNewPlayerRandWithIndex(int kind) const { return m_data.GetNewPlayerRandWithIndex(kind); }
-    void ResetDisplay() { m_data.ResetDisplay(); }
+    void ResetDisplay() { Change([](PayData& d) { d.ResetDisplay(); }); }
     std::string GetUserId() const { return m_data.GetUserId(); }
 
-    const PayData& GetPayData() const { return m_data; }
+    // A copy of the whole record, taken under PayInfomutex.
+    PayData GetPayData() const;
 
     static std::mutex PayInfomutex;
 
 private:
+    template <typename F>
+    void Change(F&& change) {
+        std::lock_guard<std::mutex> lock(PayInfomutex);
+        change(m_data);
+    }
+
     PayData m_data;
     bool m_loaded = false;
+    RecordFile m_file;
 };

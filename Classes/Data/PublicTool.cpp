@@ -12,6 +12,7 @@
 #include "App/HostBridge.h"
 #include "Common/CopyFileTool.h"
 #include "Common/CryptoUtil.h"
+#include "Common/RecordFile.h"
 #include "Common/Scramble.h"
 #include "Data/GailvDefaults.h"
 #include "Data/PayInfo.h"
@@ -69,6 +70,9 @@ PublicTool::PublicTool() {
     std::memset(newPlayerConfig, 0, sizeof newPlayerConfig);
     nvrenBoxBonus = 0;
 
+    // Saves interrupted in an earlier run may have left temporary files beside the records.
+    RemoveStaleTemporaryFiles(eng::FileUtils::getInstance()->getWritablePath());
+
     // 2. The package files the hub reads, copied once.
     CopyFileTool::Getinstance()->CopyDataToWritePath("BoxItem.xml");
     CopyFileTool::Getinstance()->CopyDataToWritePath("GLData.data");
@@ -123,6 +127,11 @@ void PublicTool::WriteDefaultTables() {
     std::memcpy(niqiuGoldGailv, gailv::kNiqiuGoldGailv, sizeof niqiuGoldGailv);
     std::memcpy(niqiuCD, gailv::kNiqiuCD, sizeof niqiuCD);
     nvrenBoxBonus = gailv::kNvrenBoxBonus;
+}
+
+void PublicTool::RemoveStaleTemporaryFiles(const std::string& dir) {
+    RecordFile::RemoveStaleTemporaries(dir, {"data1", "data2", "data4", "Tongji", "BoxItem.xml", "GLData.data",
+                                             "LevName.xml", "RewardResInfo.xml"});
 }
 
 void PublicTool::GameDataInit() {

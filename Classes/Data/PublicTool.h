@@ -147,6 +147,10 @@ public:
 
     // Launch: copies the XML tables and loads the record stores; called once by the launch sequence.
     void GameDataInit();
+    // Removes the temporary files that saves killed before their rename left in the writable directory
+    // dir: those of the record files and of the package copies, never anything else. Run by the hub's
+    // construction, before any of them is read or written.
+    static void RemoveStaleTemporaryFiles(const std::string& dir);
 
     // ---- random numbers ----
     // Uniform 0 to n - 1 from the game's random source; 0 for n <= 0.
@@ -250,12 +254,16 @@ public:
 
     // ---- statistics ----
     // Writes "Tongji" (statistics then saved counters, 360 bytes), atomically, under Tongjimutex. Any thread.
+    // A failed write is logged once until a save succeeds again; the counters stay in memory.
     void SaveTongji();
     // Reads "Tongji"; without one, takes the device identifier from the host and keeps the counters at 0.
     void LoadTongjiData();
     void ResetPart2Child();
     // The free-gold timer's bonus: adds it to freeGold and timerGold and saves, all under Tongjimutex.
     void AddTimerGoldTongji(int bonus);
+    // Changes the persistent counters and saves them, all under Tongjimutex: the way for every change
+    // of tongjiData and savedCount once the timer thread runs, so that no save catches one half-way.
+    void ChangeAndSaveTongji(const std::function<void(TONGJI_DATA&, TONGJI_SAVED_COUNT&)>& change);
     // The upload text for an event code (2 launch, 1 background, 0 foreground), platform and language
     // pieces as given (empty on the desktop / for other languages); empties part2List.
     std::string GetTongjiText(int eventCode, const std::string& platform, const std::string& language);
@@ -263,7 +271,8 @@ public:
     void PostTongjiText(const std::string& text);
     // The desktop's language name for the upload ("English", "Chinese", ...; empty for others), from the locale.
     static std::string TongjiLanguage();
-    // Serialises every write of the statistics (the free-gold timer adds to them off the main thread).
+    // Guards every write of tongjiData and savedCount and every read of them by a save or the upload
+    // text (the free-gold timer adds to them off the main thread).
     static std::mutex Tongjimutex;
 
     // ---- fields, in declaration order ----

@@ -7,6 +7,7 @@
 #include "App/ConfigDefaults.h"
 #include "App/HostBridge.h"
 #include "Common/InputParse.h"
+#include "Common/RecordFile.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"
@@ -20,12 +21,19 @@ constexpr const char* kStatsPath = "/Mirefin/getData!getData.action";
 
 std::string TongjiFilePath() { return eng::FileUtils::getInstance()->getWritablePath() + "Tongji"; }
 
-// The caller holds Tongjimutex. A file that cannot be written is skipped; the counters stay in memory.
+// The caller holds Tongjimutex, which guards this too.
+RecordFile& TongjiFile() {
+    static RecordFile file;
+    return file;
+}
+
+// The caller holds Tongjimutex. A file that cannot be written is skipped (and logged); the counters stay
+// in memory for the next save.
 void WriteTongjiFile(const TONGJI_DATA& data, const TONGJI_SAVED_COUNT& saved) {
     unsigned char file[kTongjiFileSize];
     std::memcpy(file, &data, sizeof data);
     std::memcpy(file + sizeof data, &saved, sizeof saved);
-    eng::FileUtils::writeFileAtomically(TongjiFilePath(), file, sizeof file);
+    TongjiFile().Save(TongjiFilePath(), file, sizeof file);
 }
 
 void AppendNumber(std::string& text, char before, int value) {
@@ -37,6 +45,12 @@ void AppendNumber(std::string& text, char before, int value) {
 
 void PublicTool::SaveTongji() {
     std::lock_guard<std::mutex> lock(Tongjimutex);
+    WriteTongjiFile(tongjiData, savedCount);
+}
+
+void PublicTool::ChangeAndSaveTongji(const std::function<void(TONGJI_DATA&, TONGJI_SAVED_COUNT&)>& change) {
+    std::lock_guard<std::mutex> lock(Tongjimutex);
+    change(tongjiData, savedCount);
     WriteTongjiFile(tongjiData, savedCount);
 }
 

@@ -190,10 +190,12 @@ std::string RewardInfo::CheckText(const RewardData* records, int count) {
 }
 
 std::string RewardInfo::CheckTextOfRecords() const {
-    std::vector<RewardData> ordered;
-    ordered.reserve(m_records.size());
-    for (const auto& [line, record] : m_records) ordered.push_back(record);
-    return CheckText(ordered.data(), static_cast<int>(ordered.size()));
+    const int count = static_cast<int>(m_records.size());
+    std::vector<RewardData> lines(count, RewardData{});
+    for (int line = 0; line < count; ++line) {
+        if (const RewardData* record = Record(line)) lines[line] = *record;
+    }
+    return CheckText(lines.data(), count);
 }
 
 bool RewardInfo::Load() {
@@ -236,6 +238,7 @@ bool RewardInfo::LoadNew() {
     uint64_t blockAt = 8 + static_cast<uint64_t>(count > 0 ? count : 0) * kRecordSize;
     if (RestoredCheckText(file, blockAt) != CheckTextOfRecords()) {
         m_records.clear();
+        m_file.KeepBeforeReplacing(g_rewardPath);
         return false;
     }
     m_loaded = true;
@@ -253,14 +256,16 @@ bool RewardInfo::LoadOld() {
         ReadBytes(file, i * kOldRecordSize, &records[i], kOldRecordSize);
         records[i].line = i;
     }
-    if (RestoredCheckText(file, kOldLineCount * kOldRecordSize) != CheckText(records, kOldLineCount)) return false;
+    if (RestoredCheckText(file, kOldLineCount * kOldRecordSize) != CheckText(records, kOldLineCount)) {
+        m_file.KeepBeforeReplacing(g_rewardPath);
+        return false;
+    }
     m_loaded = true;
     for (int i = 0; i < kOldLineCount; ++i) m_records[i] = records[i];
     return true;
 }
 
 bool RewardInfo::Save() {
-    if (g_rewardPath[0] == '\0') return false;
     std::vector<unsigned char> file;
     file.reserve(8 + m_records.size() * kRecordSize + kCheckSize);
     auto append = [&file](const void* data, size_t size) {
@@ -276,5 +281,5 @@ bool RewardInfo::Save() {
     std::memcpy(block, text.data(), std::min(text.size(), kCheckSize - 1));
     PublicTool::ShiftData(block, sizeof block, false);
     append(block, sizeof block);
-    return eng::FileUtils::writeFileAtomically(g_rewardPath, file.data(), file.size());
+    return m_file.Save(g_rewardPath, file.data(), file.size());
 }

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "Common/RecordFile.h"
+
 // One position of the book layout.
 struct REWARD_IMGDAGA {
     int32_t line;
@@ -64,7 +66,9 @@ public:
     bool Load();
     bool LoadNew();
     bool LoadOld();
-    // Writes the file in the current layout, atomically; false when it could not be written.
+    // Writes the file in the current layout, atomically; false when it could not be written (the
+    // failure is logged once until a save succeeds again). The first save after a load that failed its
+    // check keeps that file as "data2.broken" before replacing it.
     bool Save();
     bool IsLoaded() const { return m_loaded; }
 
@@ -87,6 +91,8 @@ public:
 
 private:
     static std::string CheckText(const RewardData* records, int count);
+    // The check text of lines 0 to count - 1, count being the number of records held, whatever lines
+    // they are; a line without a record counts as an all-zero one.
     std::string CheckTextOfRecords() const;
     const RewardData* Record(int line) const;
 
@@ -94,4 +100,5 @@ private:
     std::map<int, RewardData> m_records;
     std::map<int, REWARD_LAYERDATA> m_layout;
     std::map<int, REWARD_LINEDATA> m_lines;
+    RecordFile m_file;
 };

@@ -16,7 +16,6 @@
 #include "Common/Scramble.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"
-#include "engine/platform/FileUtils.h"
 
 std::mutex UserInfo::Usermutex;
 
@@ -60,6 +59,7 @@ UserInfo::UserInfo() = default;
 
 bool UserInfo::SetFileNameFullPath(const char* path) {
     if (path == nullptr || std::strlen(path) >= kPathSize) return false;
+    std::lock_guard<std::mutex> lock(Usermutex);  // saves on other threads read the path
     std::memset(s_path, 0, sizeof s_path);
     std::memcpy(s_path, path, std::strlen(path));
     return true;
@@ -68,8 +68,9 @@ bool UserInfo::SetFileNameFullPath(const char* path) {
 const char* UserInfo::GetFileNameFullPath() { return s_path; }
 
 bool UserInfo::Load() {
+    std::lock_guard<std::mutex> lock(Usermutex);
     if (m_loaded) return true;
-    if (fileSize(s_path) == static_cast<long>(kOldFileSize)) TransferV26Data();
+    if (fileSize(s_path) == static_cast<long>(kOldFileSize)) TransferLocked();
 
     FILE* f = std::fopen(s_path, "rb");
     if (f == nullptr) return false;
@@ -86,19 +87,19 @@ bool UserInfo::Load() {
         m_loaded = true;
     } else {
         m_data.Clear();
+        m_file.KeepBeforeReplacing(s_path);
     }
     return m_loaded;
 }
 
 bool UserInfo::WriteFileLocked() {
-    if (s_path[0] == '\0') return false;
     std::vector<unsigned char> file(kFileSize, 0);
     m_data.ToBlock(file.data());
     char* check = reinterpret_cast<char*>(file.data() + UserData::kSize);
     m_data.CheckText(check, kCheckSize);
     Scramble::ShiftData(reinterpret_cast<char*>(file.data()), UserData::kSize, false);
     Scramble::ShiftData(check, kCheckSize, false);
-    return eng::FileUtils::writeFileAtomically(s_path, file.data(), file.size());
+    return m_file.Save(s_path, file.data(), file.size());
 }
 
 bool UserInfo::Save() {
@@ -107,6 +108,11 @@ bool UserInfo::Save() {
 }
 
 void UserInfo::TransferV26Data() {
+    std::lock_guard<std::mutex> lock(Usermutex);
+    TransferLocked();
+}
+
+void UserInfo::TransferLocked() {
     FILE* f = std::fopen(s_path, "rb");
     if (f == nullptr) return;
     unsigned char record[UserData::kSize] = {};
@@ -136,9 +142,14 @@ bool UserInfo::GetAndSetIsNewlvShow() {
     return shown;
 }
 
-void UserInfo::SetMoney(int v) {
+int UserInfo::GetMoney() const {
     std::lock_guard<std::mutex> lock(Usermutex);
-    m_data.SetMoney(v);
+    return m_data.GetMoney();
+}
+
+UserData UserInfo::GetUserData() const {
+    std::lock_guard<std::mutex> lock(Usermutex);
+    return m_data;
 }
 
 int UserInfo::AddMoneyAndSave(int amount, int cap) {
@@ -152,21 +163,37 @@ int UserInfo::AddMoneyAndSave(int amount, int cap) {
     return static_cast<int>(sum);
 }
 
+// The sound of a rise plays after the lock is released.
 void UserInfo::SetExp(int v) {
-    m_data.SetExp(v);
-    LvUp();
+    bool rose = false;
+    {
+        std::lock_guard<std::mutex> lock(Usermutex);
+        m_data.SetExp(v);
+        rose = LvUpLocked();
+    }
+    if (rose) AudioManager::Getinstance()->PlayeEffect("Zhuabu-win.wav", false);
 }
 
 void UserInfo::LvUp() {
-    if (!m_levData.LvUP(m_data)) return;
-    AudioManager::Getinstance()->PlayeEffect("Zhuabu-win.wav", false);
+    bool rose = false;
+    {
+        std::lock_guard<std::mutex> lock(Usermutex);
+        rose = LvUpLocked();
+    }
+    if (rose) AudioManager::Getinstance()->PlayeEffect("Zhuabu-win.wav", false);
+}
+
+bool UserInfo::LvUpLocked() {
+    if (!m_levData.LvUP(m_data)) return false;
     int level = m_data.GetLv();
     auto before = m_levData.GetLevDataForIndex(level - 1);
     auto now = m_levData.GetLevDataForIndex(level);
     if (before && now && before->namelv != now->namelv) m_newLvShow = true;
+    return true;
 }
 
 int UserInfo::GetLevNameImgIndex() const {
+    // The level and experience are written on the main thread only, which is the one that reads them here.
     auto entry = m_levData.GetLevDataForIndex(m_data.GetLv());
     return entry ? entry->namelv : 0;
 }

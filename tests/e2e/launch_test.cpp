@@ -1,6 +1,7 @@
 // The game binary run headless: first and second runs across processes, the dump, the timer on script time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,39 @@ TEST_F(LaunchTest, FreeGoldFollowsTheScriptsTime) {
     UserInfo saved;
     EXPECT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetMoney(), 20);
+}
+
+// The background stops the frame loop; the script time spent there still reaches the free-gold timer,
+// as a sleeping device's clock reaches its thread: 10 min 30 s away from gold 5 is one pass of +60.
+TEST_F(LaunchTest, FreeGoldCountsTheTimeSpentInTheBackground) {
+    eng::FileUtils::getInstance()->setWritablePath(data.path());
+    ASSERT_TRUE(UserInfo::SetFileNameFullPath(data.file("data1").c_str()));
+    UserInfo profile;
+    profile.SetMoney(5);
+    ASSERT_TRUE(profile.Save());
+
+    test::RunResult run =
+        play("wait 1.5\nbackground\nwait 630\ndump asleep.json\nforeground\nwait 1.5\ndump back.json\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string json = test::readFile(out.file("asleep.json"));
+    EXPECT_TRUE(has(json, "\"gold\":5")) << "no pass while the loop stands still\n" << json.substr(0, 300);
+    json = test::readFile(out.file("back.json"));
+    EXPECT_TRUE(has(json, "\"gold\":20")) << json.substr(0, 300);
+    EXPECT_TRUE(has(json, "\"freeGold\":60"));
+    EXPECT_TRUE(has(json, "\"timerGold\":60"));
+}
+
+// A save killed between its temporary file and the rename leaves that file behind; the next start
+// removes those of the game's own files, and nothing else.
+TEST_F(LaunchTest, StartRemovesTheTemporaryFilesOfInterruptedSaves) {
+    const std::vector<std::string> stale = {"data1.tmp.k9Qz2a", "Tongji.tmp.000aZ1", "GLData.data.tmp.Xy12ab"};
+    const std::vector<std::string> others = {"data1.tmp.note", "mine.tmp.k9Qz2a"};
+    for (const std::string& name : stale) test::writeFile(data.file(name), "half a save");
+    for (const std::string& name : others) test::writeFile(data.file(name), "not the game's");
+    test::RunResult run = play("wait 0.1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(data.file(name))) << name;
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(data.file(name))) << name;
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // The free-gold timer's pass arithmetic with a test clock, and its thread against the main thread's gold changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "App/FreeGoldTimer.h"
+#include "App/GameApp.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"
@@ -111,6 +118,33 @@ TEST_F(FreeGoldTimerTest, TimerAndMainThreadGoldChangesAddUpExactly) {
     EXPECT_EQ(user->GetMoney(), -1000 + 6 * kPasses - kSpends);
     EXPECT_EQ(freeGoldGiven(), 6 * kPasses);
     EXPECT_EQ(savedGold(), user->GetMoney());
+}
+
+// The timer's thread checks "gold >= 20" while the main thread changes the gold and builds the upload
+// text, which reads it too. Every text carries a gold the player really held; under ThreadSanitizer a
+// read of the gold outside the profile's lock is reported as a race.
+TEST_F(FreeGoldTimerTest, GoldChecksAndTheUploadTextReadTheGoldUnderTheLock) {
+    std::strcpy(hub->tongjiData.deviceId, "dev");
+    user->SetMoney(3);
+    FreeGoldTimer timer(kT0);
+    std::atomic<bool> done{false};
+    std::thread background([&] {
+        for (int i = 1; !done; ++i) timer.Pass(kT0 + 60 * i);  // a minute a pass: 6 gold while below 20
+    });
+    const std::set<std::string> held = {"3", "9", "15", "20", "25"};  // 3 topped up by 6s to 20; 25 gets nothing
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 100 == 0) user->SetMoney(i % 200 ? 25 : 3);
+        std::vector<std::string> fields;
+        std::stringstream text(hub->GetTongjiText(GameApp::kEventLaunch, "", ""));
+        for (std::string field; std::getline(text, field, '|');) fields.push_back(field);
+        if (fields.size() <= 8) {
+            ADD_FAILURE() << "no gold field";
+            break;
+        }
+        EXPECT_EQ(held.count(fields[8]), 1u) << "gold " << fields[8];
+    }
+    done = true;
+    background.join();
 }
 
 TEST_F(FreeGoldTimerTest, OnFramesAPassFollowsEverySecondOfFrameTime) {

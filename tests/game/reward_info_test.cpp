@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Data/PublicTool.h"
 #include "Data/RewardInfo.h"
@@ -191,6 +193,78 @@ TEST_F(Collection, PreviousLayoutLoadsSevenLinesAndSavesInTheCurrentOne) {
     EXPECT_FALSE(spoiled.Load());
     EXPECT_EQ(spoiled.GetRewardCount(), 3);
     EXPECT_FALSE(spoiled.GetIsFinish(1));
+}
+
+// The check groups of one record, position by position: caught tag, claimed, complete, position tag.
+std::string CheckGroups(const RewardData& r) {
+    std::string text;
+    for (int pos = 0; pos < 5; ++pos) {
+        text += std::to_string(r.caughtTags[pos]) + std::to_string(r.claimed) + std::to_string(r.complete) +
+                std::to_string(r.positionTags[pos]);
+    }
+    return text;
+}
+
+// A current-layout file holding the records in the given order, with the given check text.
+std::string CurrentFile(const std::vector<RewardData>& records, const std::string& check) {
+    std::string file("\x00\x00\x40\x40", 4);
+    int32_t count = static_cast<int32_t>(records.size());
+    file.append(reinterpret_cast<const char*>(&count), 4);
+    for (const RewardData& r : records) file.append(reinterpret_cast<const char*>(&r), sizeof r);
+    std::string block(4096, '\0');
+    block.replace(0, check.size(), check);
+    PublicTool::ShiftData(block.data(), 4096, false);
+    return file + block;
+}
+
+RewardData LineRecord(int line, const std::vector<int>& tags, int caughtAt, bool claimed) {
+    RewardData r{};
+    r.line = line;
+    for (size_t pos = 0; pos < tags.size(); ++pos) r.positionTags[pos] = tags[pos];
+    if (caughtAt >= 0) r.caughtTags[caughtAt] = tags[caughtAt];
+    r.claimed = claimed;
+    return r;
+}
+
+// The check text covers lines 0 to count - 1 whatever lines the file holds; a line without a record
+// counts as all zero.
+TEST_F(Collection, CheckCoversLinesZeroToCountLessOneWhateverLinesTheFileHolds) {
+    const RewardData line0 = LineRecord(0, {1, 2, 3, 4, 35}, 2, false);
+    const RewardData line1 = LineRecord(1, {11, 12, 13, 14, 15}, 0, true);
+    const RewardData line5 = LineRecord(5, {51, 52, 53, 54, 55}, 4, false);
+    const RewardData none{};
+    struct Case {
+        const char* what;
+        std::string check;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"lines 0, 1 and 2 (no record: zero)", CheckGroups(line0) + CheckGroups(line1) + CheckGroups(none), true},
+        {"the records held, in their order", CheckGroups(line0) + CheckGroups(line1) + CheckGroups(line5), false},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, CurrentFile({line0, line1, line5}, c.check));
+        RewardInfo info(xml);
+        EXPECT_EQ(info.Load(), c.loads) << c.what;
+        EXPECT_EQ(info.GetNiqiuData(5, 4), c.loads ? 55 : 0) << c.what;
+        EXPECT_EQ(info.GetIsGot(1), c.loads) << c.what;
+        if (!c.loads) continue;
+        // Its save (line 2 now has a record of its own) loads back whole.
+        ASSERT_TRUE(info.Save());
+        RewardInfo again(xml);
+        EXPECT_TRUE(again.Load()) << c.what;
+        EXPECT_EQ(again.GetNiqiuData(5, 4), 55);
+    }
+
+    // A file of lines 0 to N - 1 is written back byte for byte.
+    const RewardData line2 = LineRecord(2, {21, 35}, 1, false);
+    const std::string valid =
+        CurrentFile({line0, line1, line2}, CheckGroups(line0) + CheckGroups(line1) + CheckGroups(line2));
+    test::writeFile(path, valid);
+    RewardInfo info(xml);
+    ASSERT_TRUE(info.Load());
+    ASSERT_TRUE(info.Save());
+    EXPECT_EQ(test::readFile(path), valid);
 }
 
 TEST_F(Collection, MissingOrHostileLayoutGivesAnEmptyBook) {

@@ -238,7 +238,7 @@ TEST_F(UserInfoTest, SaveFailingHalfWayKeepsThePreviousProfile) {
     EXPECT_EQ(store.GetMoney(), 77);
 }
 
-TEST_F(UserInfoTest, SaveWithoutAWritableDirectoryFailsQuietly) {
+TEST_F(UserInfoTest, SaveWithoutAWritableDirectoryFailsAndWritesNothing) {
     std::string missing = dir.file("no-such-dir/data1");
     ASSERT_TRUE(UserInfo::SetFileNameFullPath(missing.c_str()));
     UserInfo store;
