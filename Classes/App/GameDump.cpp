@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "Data/PublicTool.h"
@@ -115,11 +116,17 @@ std::string hubJson() {
     }
     o << "],\"newPlayerConfig\":"
       << array(h->newPlayerConfig, 6, [](const NEWPLAYERGAILVCONFIG_DATA& e) { return JsonInts(&e.niqiuId, 3); });
-    const TONGJI_DATA& t = h->tongjiData;
+    // The timer thread adds to the counters: copy them under their lock.
+    TONGJI_DATA t;
+    TONGJI_SAVED_COUNT s;
+    {
+        std::lock_guard<std::mutex> lock(PublicTool::Tongjimutex);
+        t = h->tongjiData;
+        s = h->savedCount;
+    }
     o << ",\"tongji\":{\"deviceId\":" << JsonString(std::string(t.deviceId, strnlen(t.deviceId, sizeof t.deviceId)))
       << ",\"freeGold\":" << t.freeGold << ",\"roundsWon\":" << t.roundsWon << ",\"roundsLost\":" << t.roundsLost
       << ",\"catchByCoin\":" << JsonInts(t.catchByCoin, 4) << ",\"catchByKind\":" << JsonInts(t.catchByKind, 6) << "}";
-    const TONGJI_SAVED_COUNT& s = h->savedCount;
     o << ",\"savedCount\":{\"giftGold\":" << s.giftGold << ",\"timerGold\":" << s.timerGold << ",\"winGold\":"
       << s.winGold << ",\"rewardGold\":" << s.rewardGold << "}";
     const TONGJI_SESSION_COUNT& c = h->sessionCount;
