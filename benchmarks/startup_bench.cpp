@@ -5,6 +5,8 @@
 // first shot is timed to the end of the process, since writing the picture is part of it.
 // The window runs need a display (or SDL_VIDEODRIVER); without one they are skipped.
 // The game uses one data directory for all its runs: after the first, a returning player's start.
+// MIREFIN_BINARY and SDL_SPRITES_BINARY in the environment replace the programs of this build
+// (to compare another build of the game).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -118,32 +120,39 @@ void timeRuns(benchmark::State& state, const std::vector<std::string>& args, con
 
 const std::string kShown = "first frame shown";
 
+std::string program(const char* variable, const char* built) {
+    const char* given = std::getenv(variable);
+    return given && *given ? given : built;
+}
+const std::string kGame = program("MIREFIN_BINARY", MIREFIN_BINARY);
+const std::string kBareSdl = program("SDL_SPRITES_BINARY", SDL_SPRITES_BINARY);
+
 void BM_GameFirstFrameHeadless(benchmark::State& state) {
     timeRuns(state,
-             {MIREFIN_BINARY, "--headless", "--script", scratch().path("frames.txt"), "--frames", "1", "--data-dir",
+             {kGame, "--headless", "--script", scratch().path("frames.txt"), "--frames", "1", "--data-dir",
               scratch().path("data")},
              kShown, false);
 }
 
 void BM_GameFirstShotHeadless(benchmark::State& state) {
     timeRuns(state,
-             {MIREFIN_BINARY, "--headless", "--script", scratch().path("shot.txt"), "--data-dir", scratch().path("data"),
+             {kGame, "--headless", "--script", scratch().path("shot.txt"), "--data-dir", scratch().path("data"),
               "--out-dir", scratch().path("")},
              "", false);
 }
 
 void BM_GameFirstFrameWindow(benchmark::State& state) {
-    timeRuns(state, {MIREFIN_BINARY, "--frames", "1", "--data-dir", scratch().path("data")}, kShown, true);
+    timeRuns(state, {kGame, "--frames", "1", "--data-dir", scratch().path("data")}, kShown, true);
 }
 
 // The bare program: SDL started, a 640 × 960 target (the game's default size) cleared and presented.
 void BM_BareSdlFirstFrameHeadless(benchmark::State& state) {
-    timeRuns(state, {SDL_SPRITES_BINARY, "--headless", "--sprites", "0", "--frames", "1", "--window", "640x960"}, kShown,
+    timeRuns(state, {kBareSdl, "--headless", "--sprites", "0", "--frames", "1", "--window", "640x960"}, kShown,
              false);
 }
 
 void BM_BareSdlFirstFrameWindow(benchmark::State& state) {
-    timeRuns(state, {SDL_SPRITES_BINARY, "--sprites", "0", "--frames", "1", "--window", "640x960"}, kShown, true);
+    timeRuns(state, {kBareSdl, "--sprites", "0", "--frames", "1", "--window", "640x960"}, kShown, true);
 }
 
 BENCHMARK(BM_GameFirstFrameHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
