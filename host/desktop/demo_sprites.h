@@ -42,8 +42,8 @@ inline void spritePosition(int i, long frame, float width, float height, float& 
 
 // Frames counted by a field while it runs, for the frames per second at the end.
 struct FrameStats {
-    long frames = 0;             // updates run (one a frame)
-    double firstSeconds = 0;     // steady-clock time of the first and the latest update
+    long frames = 0;          // updates run (one a frame)
+    double firstSeconds = 0;  // steady-clock seconds of the first and the latest update
     double lastSeconds = 0;
     // Frames per second between the first update and the latest; 0 before two.
     double perSecond() const {
@@ -52,9 +52,9 @@ struct FrameStats {
 };
 
 // A layer over the director's whole design area (its points taken as pixels) with `count`
-// sprites on their paths, moved at every frame's update; the back key ends. `stats` (optional, not owned, must
-// outlive the layer) counts the frames. Returned in the deferred-release state; nullptr when
-// the sprite cannot be made.
+// sprites on their paths, moved at every frame's update; the back key ends. `stats`
+// (optional, not owned, must outlive the layer) counts the frames. Returned in the
+// deferred-release state; nullptr when the sprite cannot be made.
 eng::Layer* createSpriteField(int count, FrameStats* stats = nullptr);
 
 }  // namespace demo
