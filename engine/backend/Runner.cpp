@@ -273,7 +273,9 @@ int Runner::runWindow() {
     }
     SDL_InitSubSystem(SDL_INIT_SENSOR);  // no sensor is fine
     const Size size = initialSize();
+    if (m_uncapped) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // overrides the window's request for vsync
     std::unique_ptr<SdlWindow> window = SdlWindow::open(m_settings.title, int(size.width), int(size.height), error);
+    if (m_uncapped) SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
         SDL_Quit();
@@ -320,7 +322,7 @@ int Runner::runWindow() {
         if (auto title = statsTitle.frame(d->isDisplayStats(), dt, d->getFrameRate(),
                                           window->renderer().lastFrameDrawCalls()))
             SDL_SetWindowTitle(window->sdlWindow(), title->c_str());
-        if (!window->hasVsync()) {
+        if (!window->hasVsync() && !m_uncapped) {
             const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
             const double wait = d->getAnimationInterval() - spent;
             if (wait > 0.001) SDL_Delay(uint32_t(wait * 1000));

@@ -59,6 +59,10 @@ public:
     // Called after the flags are parsed, before the launch (the host seeds its random source).
     std::function<void(Runner&)> beforeLaunch;
 
+    // No vsync and no wait between frames: the window loop runs as fast as it can, for
+    // measuring. Takes effect when the window opens (set it before run(), or from a flag).
+    void setUncapped(bool uncapped) { m_uncapped = uncapped; }
+
     BackendKind backend() const { return m_backend; }
     // The value of --seed, when given.
     std::optional<uint32_t> seed() const { return m_seed; }
@@ -80,6 +84,7 @@ private:
     BackendKind m_backend = BackendKind::Window;
     bool m_headlessFlag = false;
     bool m_help = false;
+    bool m_uncapped = false;
     std::string m_script;
     std::string m_outDir = ".";
     std::optional<uint32_t> m_seed;

@@ -235,6 +235,18 @@ private:
 
 bool DemoApp::applicationDidFinishLaunching() {
     Director* d = Director::getInstance();
+    if (m_sprites > 0) {
+        // The field is laid out in pixels, as the raw SDL and SFML programs that it is compared with.
+        const Size frame = d->getFrameSize();
+        d->setDesignResolutionSize(frame.width, frame.height, ResolutionPolicy::ExactFit);
+        d->setContentScaleFactor(1);
+        Scene* scene = Scene::create();
+        Layer* field = demo::createSpriteField(m_sprites, &m_stats);
+        if (!scene || !field) return false;
+        scene->addChild(field);
+        d->runWithScene(scene);
+        return true;
+    }
     d->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
     d->setContentScaleFactor(2);
     d->setAnimationInterval(1.0 / 60);

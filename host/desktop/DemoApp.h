@@ -1,5 +1,6 @@
 // A demo of the engine (sprites from a sheet with actions, a menu, a layer's own touch handler).
 #pragma once
+#include "demo_sprites.h"
 #include "engine/platform/Application.h"
 
 namespace eng {
@@ -9,16 +10,22 @@ namespace eng {
 // two menu buttons (at (100, 440) and (220, 440) points) change the pond's colour and make
 // the fish blink, the back key ends. Its sheet is drawn at start-up; no package is needed.
 // With `widgets` it shows the widgets screen instead: labels, a char-map number, nine-slice
-// boxes, a scroll view and a text box.
+// boxes, a scroll view and a text box. With `sprites` above 0 it shows the sprite field
+// instead, that many sprites over the whole window at one point a pixel, and counts its frames.
 class DemoApp : public Application {
 public:
-    explicit DemoApp(bool widgets = false) : m_widgets(widgets) {}
+    explicit DemoApp(bool widgets = false, int sprites = 0) : m_widgets(widgets), m_sprites(sprites) {}
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
 
+    // The sprite field's frames so far (none in the other modes).
+    const demo::FrameStats& frameStats() const { return m_stats; }
+
 private:
     bool m_widgets;
+    int m_sprites;
+    demo::FrameStats m_stats;
 };
 
 }  // namespace eng
