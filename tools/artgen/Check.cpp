@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Sheets.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/ZoneLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -419,26 +420,25 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Zone selection.
     {
-        double wh = s.w("ui_xuanzhong.png"), hh = s.h("ui_xuanzhong.png"), wp = s.w("ui_peilvkuang.png"), hp = s.h("ui_peilvkuang.png");
-        struct Z {
-            const char* n;
-            double x, y;
-        };
-        const Z zones[] = {{"novice", 0.25 * W - 5, 0.25 * H + 30}, {"intermediate", 0.75 * W - 20, 0.5 * H - 35},
-                           {"advanced", 0.25 * W, H / 1.5}, {"expert", 0.75 * W - 15, 0.75 * H + 20}};
-        double bh = s.h("niqiu_youxi_7.png");
-        double by = H - bh - 5;
-        std::vector<R> r = {{"return button", 5, by, s.w("niqiu_youxi_7.png"), bh},
-                            {"gold plate", W - s.w("niqiu_youxi_19.png"), by + bh / 2 - s.h("niqiu_youxi_19.png") / 2, s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")}};
-        for (const Z& z : zones) {
-            double x = z.x - wh / 2, y = z.y - (hh - 5) / 2;
-            r.push_back({std::string(z.n) + " button", x, y, wh, hh - 5});
-            // The plate hangs 30 points below the button's bottom; it may touch the button it labels.
-            r.push_back({std::string(z.n) + " plate", x + wh / 2 - wp / 2, y - 30, wp, std::min(hp, 30.0)});
+        namespace Z = Layout::Zones;
+        const Layout::Size highlight = s.size(Z::kHighlight), plate = s.size(Z::kPlate), back = s.size(Z::kReturn);
+        const Layout::Size button = Z::buttonSize(highlight);
+        const Layout::Point backAt = Z::returnButton(back, 0);
+        const Layout::Point goldAt = Z::goldPlate(s.size(Z::kGoldPlate), backAt, back);
+        std::vector<R> r = {{"return button", backAt.x, backAt.y, back.w, back.h},
+                            {"gold plate", goldAt.x, goldAt.y, s.w(Z::kGoldPlate), s.h(Z::kGoldPlate)}};
+        for (const Z::Zone& z : Z::kZones) {
+            const Layout::Point c = Z::centre(z, 0);
+            double x = c.x - button.w / 2, y = c.y - button.h / 2;
+            r.push_back({std::string(z.name) + " button", x, y, button.w, button.h});
+            // The plate hangs below the button's bottom; it may touch the button it labels.
+            const Layout::Point on = Z::plateOnButton(highlight, plate);
+            r.push_back({std::string(z.name) + " plate", x + on.x, y + on.y, plate.w, std::min(plate.h, Z::kPlateDrop)});
         }
         layout("zone selection", r, W, H, p);
-        for (const char* icon : {"ui_xinshou.png", "ui_zhongji.png", "ui_gaoji.png", "ui_zhuanjia.png"})
-            if (s.w(icon) > wh || s.h(icon) > hh - 5) p->push_back(std::string("zone selection: ") + icon + " is larger than its button");
+        for (const Z::Zone& z : Z::kZones)
+            if (s.w(z.icon) > button.w || s.h(z.icon) > button.h)
+                p->push_back(std::string("zone selection: ") + z.icon + " is larger than its button");
     }
     // Collection book: seven lines in view, five cards and the reward button in a row.
     {

@@ -4,6 +4,7 @@
 
 #include "Check.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/ZoneLayout.h"
 #include "art/Art.h"
 
 #include <array>
@@ -270,27 +271,25 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     }
     {
         Mock m(c);
-        m.put("ui_beijing.png", W / 2, H / 2, 0.5, 0.5);
-        double bh = m.h("niqiu_youxi_7.png"), by = H - bh - 5;
-        m.put("niqiu_youxi_7.png", 5, by);
-        double gw = m.w("niqiu_youxi_19.png"), gh = m.h("niqiu_youxi_19.png"), gy = by + bh / 2 - gh / 2;
-        m.put("niqiu_youxi_19.png", W - gw, gy);
-        m.number("ui_gold_number.png", "860", W - gw + 25, gy + gh / 2 - 5.5, 1, &kRed);
-        struct Z {
-            const char* icon;
-            double x, y;
-            const char* value;
-        };
-        const Z zones[] = {{"ui_xinshou.png", 0.25 * W - 5, 0.25 * H + 30, "1"}, {"ui_zhongji.png", 0.75 * W - 20, 0.5 * H - 35, "5"},
-                           {"ui_gaoji.png", 0.25 * W, H / 1.5, "20"}, {"ui_zhuanjia.png", 0.75 * W - 15, 0.75 * H + 20, "100"}};
-        double wh = m.w("ui_xuanzhong.png"), hh = m.h("ui_xuanzhong.png");
+        namespace Z = Layout::Zones;
+        m.put(Z::kBackground, W / 2, H / 2, 0.5, 0.5);
+        const Layout::Size back = m.size(Z::kReturn), gold = m.size(Z::kGoldPlate);
+        const Layout::Point backAt = Z::returnButton(back, 0);
+        m.put(Z::kReturn, backAt);
+        const Layout::Point goldAt = Z::goldPlate(gold, backAt, back);
+        m.put(Z::kGoldPlate, goldAt);
+        m.number(M::kGoldNumber, "860", {goldAt.x + Z::goldNumber(gold).x, goldAt.y + Z::goldNumber(gold).y}, &kRed);
+        const char* values[] = {"1", "5", "20", "100"};
+        const Layout::Size highlight = m.size(Z::kHighlight), button = Z::buttonSize(highlight);
         for (int i = 0; i < 4; ++i) {
-            const Z& z = zones[i];
-            double x = z.x - wh / 2, y = z.y - (hh - 5) / 2;
-            if (i == 1) m.put("ui_xuanzhong.png", z.x, z.y, 0.5, 0.5);
-            m.put(z.icon, x + wh / 2, y + hh / 2 - 5, 0.5, 0.5);
-            double wp = m.w("ui_peilvkuang.png");
-            m.put("ui_peilvkuang.png", x + wh / 2 - wp / 2, y - 30);
+            const Z::Zone& z = Z::kZones[i];
+            const Layout::Point c = Z::centre(z, 0);
+            double x = c.x - button.w / 2, y = c.y - button.h / 2;
+            if (i == 1) m.put(Z::kHighlight, c.x, c.y, 0.5, 0.5);
+            const Layout::Point icon = Z::iconOnButton(highlight);
+            m.put(z.icon, x + icon.x, y + icon.y, 0.5, 0.5);
+            const Layout::Point on = Z::plateOnButton(highlight, m.size(Z::kPlate));
+            m.put(Z::kPlate, x + on.x, y + on.y);
             TextStyle t = label(14, rgb(255, 255, 255));
             t.bold = false;
             double w1 = 0, w2 = 0, w3 = 0;
@@ -298,16 +297,17 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
             cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
             cairo_t* tc = cairo_create(tmp);
             measureText(tc, "支持", t, &w1, nullptr);
-            measureText(tc, z.value, t, &w2, nullptr);
+            measureText(tc, values[i], t, &w2, nullptr);
             measureText(tc, " 倍投币", t, &w3, nullptr);
             cairo_destroy(tc);
             cairo_surface_destroy(tmp);
-            double px = x + wh / 2 - wp / 2, py = y - 30 + 10 + 8;
-            m.text("支持", px + 10 + w1 / 2, py, t);
+            double px = x + on.x, py = y + on.y + Z::kPlateText.y + 8;
+            const double tx = Z::kPlateText.x;
+            m.text("支持", px + tx + w1 / 2, py, t);
             TextStyle o = t;
             o.fill = rgb(255, 165, 48);
-            m.text(z.value, px + 10 + w1 + w2 / 2, py, o);
-            m.text(" 倍投币", px + 10 + w1 + w2 + w3 / 2, py, t);
+            m.text(values[i], px + tx + w1 + w2 / 2, py, o);
+            m.text(" 倍投币", px + tx + w1 + w2 + w3 / 2, py, t);
         }
         if (!m.write(dir + "/screen_zones.png", e)) return false;
     }
