@@ -4,6 +4,8 @@
 
 #include "Files.h"
 #include "Sheets.h"
+#include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/ZoneLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +22,8 @@ namespace artgen {
 
 namespace {
 
-const double W = 320, H = 480;
+namespace M = Layout::Machine;
+const double W = Layout::kScreen.w, H = Layout::kScreen.h;
 
 const std::vector<std::string> kSheets = {
     "Chitang_Resource",   "Haidi_Resource",      "Shamo_Resource",      "Shuichi_Resource",
@@ -224,6 +227,7 @@ struct Sizes {
     }
     double w(const std::string& n) const { return (*this)(n).first; }
     double h(const std::string& n) const { return (*this)(n).second; }
+    Layout::Size size(const std::string& n) const { return {w(n), h(n)}; }
     void same(const std::vector<std::string>& group) const {
         for (const std::string& n : group) {
             if (!c.find(n, nullptr) || !c.find(group[0], nullptr)) continue;
@@ -297,82 +301,105 @@ void sizeRules(const Sizes& s) {
             if (s.h(n) <= 17) p.push_back("\"" + n + "\" is too low for its overlap");
             sum += s.h(n);
         }
-        if (sum - 3 * 16.5 < H || sum - 49 < H) {
+        if (sum - 3 * M::kStripOverlap < H || sum - 49 < H) {
             std::snprintf(msg, sizeof msg, "the strips of \"%s\" stack to %g points, short of the 480-point screen", sc,
-                          sum - 49.5);
+                          sum - 3 * M::kStripOverlap);
             p.push_back(msg);
         }
     }
 
     // Loaches: the jumped loach of every hole stays on screen (back row is the highest).
-    double s04 = s.h("background_chitang04.png"), s03 = s.h("background_chitang03.png"), s02 = s.h("background_chitang02.png");
-    double backTop = s04 - 16.5 + s03 - 16.5 + s02;
+    std::array<double, 4> heights;
+    for (int i = 0; i < 4; ++i) heights[i] = s.h(fmt(M::kStrips[i].picture, "chitang"));
+    const std::array<double, 4> bottoms = M::stripBottoms(heights);
     for (int pic : loachPictures()) {
         double idle = s.h(fmt("daiji_%d_1.png", pic)), jump = s.h(fmt("daiji2_%d_1.png", pic));
-        double top = backTop - idle - 10 + 190 + jump;
+        const int backStrip = M::kHoles[0].stripTag - M::kStrips[0].tag;
+        Layout::Rect strip = {0, bottoms[backStrip], W, heights[backStrip]};
+        double top = M::holePosition(0, strip, s.size(fmt("daiji_%d_1.png", pic))).y + M::kJumpRise + jump;
         if (top > H) {
             std::snprintf(msg, sizeof msg, "loach %d jumps out of the back hole to %g, above the screen", pic, top);
             p.push_back(msg);
         }
         // The idle loach must show above the water line, yet reach below it.
-        if (idle <= 70) {
+        if (idle <= M::kIdleHigh) {
             std::snprintf(msg, sizeof msg, "loach %d's idle picture (%g high) would float above the water", pic, idle);
             p.push_back(msg);
         }
     }
     // Held loaches fan out between the hand's parts: the hand must reach them.
-    if (s.h("normal_shou_zhua_1.png") < 200) p.push_back("the grab hand does not reach the held loaches at y = 200");
+    if (s.h("normal_shou_zhua_1.png") < M::heldLoach(0, {}).y)
+        p.push_back("the grab hand does not reach the held loaches at y = 200");
 }
 
 void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     std::vector<std::string>* p = s.problems;
-    // The machine (no advert bar: m = 5).
+    // The machine (no advert bar).
     {
-        double m = 5, bw = s.w("niqiu_youxi_7.png"), bh = s.h("niqiu_youxi_7.png");
-        double bx = 5, by = H - bh - m, row = by + bh / 2;
-        double gx = W - 5 - kCornerSlot - 5 - s.w("niqiu_youxi_19.png");
-        double cdx = gx - s.w("niqiu_youxi_24.png");
-        double lvh = s.h("ui_dengji_LV.png");
-        double badgeW = s.w("ui_chenghao_L5.png") * 0.5, badgeH = s.h("ui_chenghao_L5.png") * 0.5;
-        double slotW = s.w("ui_toubikou-01.png"), slotH = s.h("ui_toubikou-01.png");
-        double coinTop = 100 + s.h("ui_jinbi.png");
-        double slotRight = std::max({20 + slotW, 47 + s.w("ui_toubikou-03.png"), 10 + s.w("chengjing_toubi.png"), 38 + s.w("ui_jinbi.png")});
-        double gbw = s.w("normal_niqiu_youxi_02_1.png"), gbh = s.h("normal_niqiu_youxi_02_1.png");
+        auto box = [](const char* what, Layout::Point at, Layout::Size size, Layout::Point anchor = {}, double scale = 1) {
+            Layout::Rect b = Layout::bounds(at, size, anchor, scale);
+            return R{what, b.x, b.y, b.w, b.h};
+        };
+        namespace P = M::Picture;
+        const std::string grabPicture = std::string("normal") + P::kGrabSuffix, badge = fmt(P::kTitleBadge, 5);
+        const M::Sizes ms = {s.size(P::kBack),       s.size(P::kCollection), s.size(P::kGlove),
+                             s.size(P::kExchange),   s.size(grabPicture),    s.size(P::kStartMark),
+                             s.size(P::kChangeHand), s.size(P::kPat),        s.size(P::kGoldPanel),
+                             s.size(P::kCountdownPanel), s.size(P::kLevelMark), s.size(P::kExpBack),
+                             s.size(badge)};
+        const M::Places at = M::place(ms, 0);
+        // The coin slot bobs as a whole: the box of all its parts, raised by the bob.
+        namespace C = M::CoinSlot;
+        const R parts[] = {box("", C::kSlot, s.size(P::kSlot)), box("", C::kFront, s.size(P::kSlotFront)),
+                           box("", C::kSign, s.size(P::kCoinSign)), box("", C::kCoinStart, s.size(P::kCoin)),
+                           box("", C::kMenu, s.size(P::kCoinButton))};
+        R slot{"coin slot (bobbing)", parts[0].x, parts[0].y, 0, 0};
+        double slotRight = 0, slotTop = 0;
+        for (const R& q : parts) {
+            slot.x = std::min(slot.x, q.x);
+            slot.y = std::min(slot.y, q.y);
+            slotRight = std::max(slotRight, q.x + q.w);
+            slotTop = std::max(slotTop, q.y + q.h);
+        }
+        slot.w = slotRight - slot.x;
+        slot.h = slotTop - slot.y + C::kBob;
+        const M::Number& lv = M::kLevelNumber;
         std::vector<R> r = {
-            {"back button", bx, by, bw, bh},
-            {"collection button", bx, by - 60, s.w("niqiu_youxi_5.png"), s.h("niqiu_youxi_5.png")},
-            {"glove button", bx, by - 105, s.w("ui_shoutao_01.png"), s.h("ui_shoutao_01.png")},
-            {"exchange button", bx, by - 150, s.w("ui_duihuan.png"), s.h("ui_duihuan.png")},
-            {"level mark", 50, row - lvh / 2, s.w("ui_dengji_LV.png") * 0.8, lvh * 0.8},
-            {"level number (2 digits)", 70, row - lvh / 2, 2 * 17 * 0.8, 18 * 0.8},
-            {"title badge", cdx - badgeW, row - badgeH / 2, badgeW, badgeH},
-            {"countdown panel", cdx, row - s.h("niqiu_youxi_24.png") / 2, s.w("niqiu_youxi_24.png"), s.h("niqiu_youxi_24.png")},
-            {"gold panel", gx, row - s.h("niqiu_youxi_19.png") / 2, s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")},
-            {"coin slot (bobbing)", 10, 0, slotRight - 10, std::max(slotH, coinTop) + 5},
-            {"grab button (bobbing)", W - gbw, 0, gbw, gbh + 5},
-            {"change-hand button", W - s.w("ui_huanshou_01.png") - 5, 100 - m, s.w("ui_huanshou_01.png"), s.h("ui_huanshou_01.png")},
+            box("back button", at.back, ms.back),
+            box("collection button", at.collection, ms.collection),
+            box("glove button", at.glove, ms.glove),
+            box("exchange button", at.exchange, ms.exchange),
+            box("level mark", at.levelMark, ms.levelMark, {}, M::kLevelMarkScale),
+            box("level number (2 digits)", at.levelNumber, {2 * lv.cell.w, lv.cell.h}, {}, lv.scale),
+            box("title badge", at.titleBadge, ms.titleBadge, {}, M::kTitleBadgeScale),
+            box("countdown panel", at.countdownPanel, ms.countdownPanel),
+            box("gold panel", at.goldPanel, ms.goldPanel),
+            slot,
+            box("grab button (bobbing)", {at.grab.x, M::kGrabBobLow},
+                {ms.grab.w, ms.grab.h + M::kGrabBobHigh - M::kGrabBobLow}),
+            box("change-hand button", at.changeHand, ms.changeHand),
         };
         layout("machine", r, W, H, p);
         // The pat button shows only while grabbing, when the coin slot, grab and change-hand buttons are hidden.
-        layout("machine (grabbing)", {r[0], r[1], r[2], r[3],
-                                      {"pat button", (W - s.w("niqiu_youxi_22.png")) / 2, 0, s.w("niqiu_youxi_22.png"), s.h("niqiu_youxi_22.png")}},
-               W, H, p);
+        layout("machine (grabbing)", {r[0], r[1], r[2], r[3], box("pat button", at.pat, ms.pat)}, W, H, p);
         // Its pads must show either side of the grab hand's arm.
-        if ((s.w("niqiu_youxi_22.png") - 110) / 2 < 40) p->push_back("machine: the grab hand's arm hides the pat button");
+        if ((ms.pat.w - 110) / 2 < 40) p->push_back("machine: the grab hand's arm hides the pat button");
         // The experience bar runs under the level row and must clear the side column and the gold panel.
-        double barH = s.h("ui_jinyantiao_01.png");
-        std::vector<R> bar = {{"experience bar", 50, row - lvh / 2 - barH, s.w("ui_jinyantiao_01.png"), barH},
-                              r[0], r[1], r[8]};
+        std::vector<R> bar = {box("experience bar", at.expBack, ms.expBack, M::kExpBarAnchor), r[0], r[1], r[8]};
         layout("machine", bar, W, H, p);
-        if (55 + s.w("ui_jinyantiao_02.png") > 50 + s.w("ui_jinyantiao_01.png"))
+        if (at.expFill.x + s.w(P::kExpFill) > at.expBack.x + ms.expBack.w)
             p->push_back("machine: the experience fill is longer than its bar");
         // First-play guides stay on screen.
-        layout("machine guide", {{"coin guide", 30, 120, s.w("ui_xinshou_01.png"), s.h("ui_xinshou_01.png")}}, W, H, p);
-        layout("machine guide", {{"grab guide", W - s.w("ui_xinshou_03.png") - 30, 120, s.w("ui_xinshou_03.png"), s.h("ui_xinshou_03.png")}}, W, H, p);
-        layout("new-title banner", {{"heading", (s.w("dikuang.png") - s.w("chenghao01.png")) / 2, s.h("dikuang.png") - 1.5 * s.h("chenghao01.png"), s.w("chenghao01.png"), s.h("chenghao01.png")},
-                                    {"frame", (s.w("dikuang.png") - s.w("ui_chenghao_button_01.png")) / 2, 10, s.w("ui_chenghao_button_01.png"), s.h("ui_chenghao_button_01.png")}},
-               s.w("dikuang.png"), s.h("dikuang.png"), p);
-        if (s.w("ui_chenghao_L5.png") > s.w("ui_chenghao_button_01.png") || s.h("ui_chenghao_L5.png") > s.h("ui_chenghao_button_01.png"))
+        layout("machine guide", {box("coin guide", M::kCoinGuide, s.size(P::kCoinGuide))}, W, H, p);
+        layout("machine guide", {box("grab guide", M::grabGuide(s.size(P::kGrabGuide)), s.size(P::kGrabGuide))}, W, H, p);
+        layout("machine guide", {box("glove guide", M::gloveGuide(at.glove, s.size(P::kGloveGuide)), s.size(P::kGloveGuide))}, W, H, p);
+        const Layout::Size banner = s.size("dikuang.png"), heading = s.size("chenghao01.png"),
+                           frame = s.size("ui_chenghao_button_01.png");
+        const Layout::Point centre = {0.5, 0.5};
+        layout("new-title banner", {box("heading", M::Banner::heading(banner, heading), heading, centre),
+                                    box("frame", M::Banner::frame(banner, frame), frame, centre)},
+               banner.w, banner.h, p);
+        if (ms.titleBadge.w > frame.w || ms.titleBadge.h > frame.h)
             p->push_back("new-title banner: the title picture does not fit its frame");
     }
     // Title screen (no advert bar).
@@ -393,26 +420,25 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Zone selection.
     {
-        double wh = s.w("ui_xuanzhong.png"), hh = s.h("ui_xuanzhong.png"), wp = s.w("ui_peilvkuang.png"), hp = s.h("ui_peilvkuang.png");
-        struct Z {
-            const char* n;
-            double x, y;
-        };
-        const Z zones[] = {{"novice", 0.25 * W - 5, 0.25 * H + 30}, {"intermediate", 0.75 * W - 20, 0.5 * H - 35},
-                           {"advanced", 0.25 * W, H / 1.5}, {"expert", 0.75 * W - 15, 0.75 * H + 20}};
-        double bh = s.h("niqiu_youxi_7.png");
-        double by = H - bh - 5;
-        std::vector<R> r = {{"return button", 5, by, s.w("niqiu_youxi_7.png"), bh},
-                            {"gold plate", W - s.w("niqiu_youxi_19.png"), by + bh / 2 - s.h("niqiu_youxi_19.png") / 2, s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")}};
-        for (const Z& z : zones) {
-            double x = z.x - wh / 2, y = z.y - (hh - 5) / 2;
-            r.push_back({std::string(z.n) + " button", x, y, wh, hh - 5});
-            // The plate hangs 30 points below the button's bottom; it may touch the button it labels.
-            r.push_back({std::string(z.n) + " plate", x + wh / 2 - wp / 2, y - 30, wp, std::min(hp, 30.0)});
+        namespace Z = Layout::Zones;
+        const Layout::Size highlight = s.size(Z::kHighlight), plate = s.size(Z::kPlate), back = s.size(Z::kReturn);
+        const Layout::Size button = Z::buttonSize(highlight);
+        const Layout::Point backAt = Z::returnButton(back, 0);
+        const Layout::Point goldAt = Z::goldPlate(s.size(Z::kGoldPlate), backAt, back);
+        std::vector<R> r = {{"return button", backAt.x, backAt.y, back.w, back.h},
+                            {"gold plate", goldAt.x, goldAt.y, s.w(Z::kGoldPlate), s.h(Z::kGoldPlate)}};
+        for (const Z::Zone& z : Z::kZones) {
+            const Layout::Point c = Z::centre(z, 0);
+            double x = c.x - button.w / 2, y = c.y - button.h / 2;
+            r.push_back({std::string(z.name) + " button", x, y, button.w, button.h});
+            // The plate hangs below the button's bottom; it may touch the button it labels.
+            const Layout::Point on = Z::plateOnButton(highlight, plate);
+            r.push_back({std::string(z.name) + " plate", x + on.x, y + on.y, plate.w, std::min(plate.h, Z::kPlateDrop)});
         }
         layout("zone selection", r, W, H, p);
-        for (const char* icon : {"ui_xinshou.png", "ui_zhongji.png", "ui_gaoji.png", "ui_zhuanjia.png"})
-            if (s.w(icon) > wh || s.h(icon) > hh - 5) p->push_back(std::string("zone selection: ") + icon + " is larger than its button");
+        for (const Z::Zone& z : Z::kZones)
+            if (s.w(z.icon) > button.w || s.h(z.icon) > button.h)
+                p->push_back(std::string("zone selection: ") + z.icon + " is larger than its button");
     }
     // Collection book: seven lines in view, five cards and the reward button in a row.
     {

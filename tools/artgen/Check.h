@@ -9,9 +9,6 @@
 
 namespace artgen {
 
-// Width of the free slot in the machine's top-right corner, right of the gold panel (points).
-inline constexpr double kCornerSlot = 24;
-
 // Problems of the catalogue before anything is painted: missing, misplaced, unexpected or
 // mis-sized frames, and layouts whose pieces overlap or leave the 320 x 480 screen.
 void checkCatalog(const Catalog& catalog, const std::vector<ReferencedFrame>& refs, std::vector<std::string>* problems);

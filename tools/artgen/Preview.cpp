@@ -3,8 +3,11 @@
 #include "Preview.h"
 
 #include "Check.h"
+#include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/ZoneLayout.h"
 #include "art/Art.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -12,7 +15,9 @@ namespace artgen {
 
 namespace {
 
-const double W = 320, H = 480, S = 2;  // points, pixels per point
+namespace M = Layout::Machine;
+namespace P = Layout::Machine::Picture;
+const double W = Layout::kScreen.w, H = Layout::kScreen.h, S = 2;  // points, pixels per point
 
 class Mock {
 public:
@@ -29,7 +34,11 @@ public:
     }
     double w(const std::string& n) const { return frameOf(n) ? frameOf(n)->w : 0; }
     double h(const std::string& n) const { return frameOf(n) ? frameOf(n)->h : 0; }
+    Layout::Size size(const std::string& n) const { return {w(n), h(n)}; }
     // Draws a frame with its anchor (ax, ay) at (x, y) in screen points (y up), scaled.
+    void put(const std::string& n, Layout::Point at, Layout::Point anchor = {}, double scale = 1) {
+        put(n, at.x, at.y, anchor.x, anchor.y, scale);
+    }
     void put(const std::string& n, double x, double y, double ax = 0, double ay = 0, double scale = 1, double alpha = 1) {
         const FrameSpec* f = frameOf(n);
         if (!f) {
@@ -52,6 +61,9 @@ public:
         cairo_restore(cr_);
     }
     // A char-map label with its lower-left corner at (x, y), optionally tinted.
+    void number(const M::Number& n, const std::string& text, Layout::Point at, const Rgb* tint) {
+        number(n.sheet, text, at.x, at.y, n.scale, tint);
+    }
     void number(const std::string& file, const std::string& text, double x, double y, double scale, const Rgb* tint) {
         const CharMapSpec* m = nullptr;
         for (const CharMapSpec& cm : c_.charMaps())
@@ -115,75 +127,84 @@ std::string fmt(const char* f, int a, int b = 0) {
 }
 
 const Rgb kRed = pal::darkRed;
+// Loaches are drawn half-way up their idle bob.
+const double kMidBob = (M::kIdleLow + M::kIdleHigh) / 2;
 
 struct Pond {
-    double y[5];  // strip bottoms, index 1..4
+    std::array<double, 4> y;  // strip bottoms, in the order of M::kStrips (front strip first)
 };
 
-// Strips 04 (front) to 01 (back), with the loaches drawn between them; returns the strip positions.
+std::string stripName(const std::string& scenery, int strip) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, M::kStrips[strip].picture, scenery.c_str());
+    return buf;
+}
+
+// The strips from the back one to the front one, with the loaches drawn between them; returns the
+// strip positions. The machine's overlap places its holes; the other screens stack their own.
 Pond pond(Mock& m, const std::string& s, double overlap, const int pictures[5], double rise) {
     Pond p;
-    p.y[4] = 0;
-    p.y[3] = m.h("background_" + s + "04.png") - overlap;
-    p.y[2] = p.y[3] + m.h("background_" + s + "03.png") - overlap;
-    p.y[1] = p.y[2] + m.h("background_" + s + "02.png") - overlap;
-    const int stripOf[5] = {2, 3, 3, 4, 4};
-    const double xs[5] = {0.5, 0.25, 1 / 1.3, 0.25, 1 / 1.3};
+    std::array<double, 4> heights;
+    for (int k = 0; k < 4; ++k) heights[k] = m.h(stripName(s, k));
+    p.y[0] = 0;
+    for (int k = 1; k < 4; ++k) p.y[k] = p.y[k - 1] + heights[k - 1] - overlap;
     auto hole = [&](int i) {
         if (!pictures || pictures[i] <= 0) return;
         std::string idle = fmt("daiji_%d_1.png", pictures[i]);
-        int st = stripOf[i];
-        double sh = m.h(fmt(("background_" + s + "0%d.png").c_str(), st));
-        double x = W * xs[i] - m.w(idle) / 2, y = p.y[st] + sh - m.h(idle) - 10 + rise;
-        m.put(idle, x, y);
-        if (rise < 60) return;  // whack-the-loach shows bare loaches
-        m.put(fmt("niqiu_Nu%02d.png", (i * 7 + 3) % 50 + 1), x, y + m.h(idle) - 20);
-        if (pictures[i] > 30) m.put("huangguan_01.png", x + m.w(idle) / 2 - m.w("huangguan_01.png") / 2, y + m.h(idle) - 10);
-        if (i == 3) m.put("ui_touding_xiangzi.png", x + m.w(idle) / 2 - m.w("ui_touding_xiangzi.png") / 2, y + m.h(idle));
+        int st = M::kHoles[i].stripTag - M::kStrips[0].tag;
+        Layout::Point at = M::holePosition(i, {0, p.y[st], m.w(stripName(s, st)), heights[st]}, m.size(idle));
+        at.y += rise;
+        m.put(idle, at);
+        if (rise < M::kIdleLow) return;  // whack-the-loach shows bare loaches
+        const Layout::Size loach = m.size(idle);
+        auto on = [&](Layout::Point q) { return Layout::Point{at.x + q.x, at.y + q.y}; };
+        m.put(fmt("niqiu_Nu%02d.png", (i * 7 + 3) % 50 + 1), on(M::badgeOn(loach)));
+        if (pictures[i] > 30) m.put("huangguan_01.png", on(M::crownOn(loach, m.size("huangguan_01.png"))));
+        if (i == 3) m.put("ui_touding_xiangzi.png", on(M::boxOn(loach, m.size("ui_touding_xiangzi.png"))));
     };
-    m.put("background_" + s + "01.png", 0, p.y[1]);
-    hole(0);
-    m.put("background_" + s + "02.png", 0, p.y[2]);
-    hole(1);
-    hole(2);
-    m.put("background_" + s + "03.png", 0, p.y[3]);
-    hole(3);
-    hole(4);
-    m.put("background_" + s + "04.png", 0, 0);
+    for (int k = 3; k >= 0; --k) {
+        m.put(stripName(s, k), 0, p.y[k]);
+        for (int i = 0; i < M::kHoleCount; ++i)
+            if (M::kHoles[i].stripTag - M::kStrips[0].tag == k - 1) hole(i);
+    }
     return p;
 }
 
+// The machine's top bar and side column, coin slot and, once a coin is in, the grab buttons.
 void machineHud(Mock& m, bool loaded) {
-    double bh = m.h("niqiu_youxi_7.png"), bx = 5, by = H - bh - 5, row = by + bh / 2;
-    m.put("niqiu_youxi_7.png", bx, by);
-    m.put("niqiu_youxi_5.png", bx, by - 60);
-    m.put("ui_shoutao_04.png", bx, by - 105);
-    m.number("ui_shoutao_number.png", "2", bx + 25, by - 105, 0.8, nullptr);
-    m.put("ui_duihuan.png", bx, by - 150);
-    m.number("ui_duihuan_number.png", "11", bx + 25, by - 150, 0.8, nullptr);
-    double gx = W - 5 - kCornerSlot - 5 - m.w("niqiu_youxi_19.png"), gy = row - m.h("niqiu_youxi_19.png") / 2;
-    m.put("niqiu_youxi_19.png", gx, gy);
-    m.number("ui_gold_number.png", "12345", gx + 25, gy + m.h("niqiu_youxi_19.png") / 2 - 5.5, 1, &kRed);
-    double cdx = gx - m.w("niqiu_youxi_24.png"), cdy = row - m.h("niqiu_youxi_24.png") / 2;
-    m.put("niqiu_youxi_24.png", cdx, cdy);
-    m.number("ui_gold_number.png", "59", cdx + m.w("niqiu_youxi_24.png") / 2 - 11, cdy + m.h("niqiu_youxi_24.png") / 2 - 5.5, 1, &kRed);
-    double lvh = m.h("ui_dengji_LV.png");
-    m.put("ui_dengji_LV.png", 50, row - lvh / 2, 0, 0, 0.8);
-    m.number("ui_dengji_number.png", "12", 70, row - lvh / 2, 0.8, nullptr);
-    double barY = row - lvh / 2 - m.h("ui_jinyantiao_01.png") / 2;
-    m.put("ui_jinyantiao_01.png", 50, barY, 0, 0.5);
-    m.put("ui_jinyantiao_02.png", 55, barY, 0, 0.5);
-    m.put("ui_chenghao_L3.png", cdx - m.w("ui_chenghao_L3.png") * 0.5, row - m.h("ui_chenghao_L3.png") * 0.25, 0, 0, 0.5);
-    // Coin slot.
-    m.put("ui_toubikou-01.png", 20, 0);
-    m.put("ui_jinbi.png", 38, 60);
-    m.put("ui_toubikou-03.png", 47, 12);
-    m.put("chengjing_toubi.png", 10, 35);
+    const std::string grab = std::string("normal") + P::kGrabSuffix, badge = fmt(P::kTitleBadge, 3);
+    const M::Sizes ms = {m.size(P::kBack),       m.size(P::kCollection), m.size(P::kGlove),
+                         m.size(P::kExchange),   m.size(grab),           m.size(P::kStartMark),
+                         m.size(P::kChangeHand), m.size(P::kPat),        m.size(P::kGoldPanel),
+                         m.size(P::kCountdownPanel), m.size(P::kLevelMark), m.size(P::kExpBack),
+                         m.size(badge)};
+    const M::Places at = M::place(ms, 0);  // no advert bar
+    auto in = [](Layout::Point parent, Layout::Point q) { return Layout::Point{parent.x + q.x, parent.y + q.y}; };
+    m.put(P::kBack, at.back);
+    m.put(P::kCollection, at.collection);
+    m.put("ui_shoutao_04.png", at.glove);
+    m.number(M::kGloveCount, "2", in(at.glove, at.gloveCount), nullptr);
+    m.put(P::kExchange, at.exchange);
+    m.number(M::kTicketCount, "11", in(at.exchange, at.ticketCount), nullptr);
+    m.put(P::kGoldPanel, at.goldPanel);
+    m.number(M::kGoldNumber, "12345", in(at.goldPanel, at.goldNumber), &kRed);
+    m.put(P::kCountdownPanel, at.countdownPanel);
+    m.number(M::kGoldNumber, "59", in(at.countdownPanel, at.countdownNumber), &kRed);
+    m.put(P::kLevelMark, at.levelMark, {}, M::kLevelMarkScale);
+    m.number(M::kLevelNumber, "12", at.levelNumber, nullptr);
+    m.put(P::kExpBack, at.expBack, M::kExpBarAnchor);
+    m.put(P::kExpFill, at.expFill, M::kExpBarAnchor);
+    m.put(badge, at.titleBadge, {}, M::kTitleBadgeScale);
+    // Coin slot, the coin caught half-way down its fall.
+    m.put(P::kSlot, M::CoinSlot::kSlot);
+    m.put(P::kCoin, {M::CoinSlot::kCoinStart.x, 60});
+    m.put(P::kSlotFront, M::CoinSlot::kFront);
+    m.put(P::kCoinSign, M::CoinSlot::kSign);
     if (loaded) {
-        double gw = m.w("normal_niqiu_youxi_02_1.png");
-        m.put("normal_niqiu_youxi_02_1.png", W - gw, 5);
-        m.put("chengjing_kaishi.png", W - gw + (gw - m.w("chengjing_kaishi.png")) / 2, 5);
-        m.put("ui_huanshou_01.png", W - m.w("ui_huanshou_01.png") - 5, 95);
+        const Layout::Point up = {at.grab.x, M::kGrabBobHigh};
+        m.put(grab, up);
+        m.put(P::kStartMark, in(up, at.startMark));
+        m.put(P::kChangeHand, at.changeHand);
     }
 }
 
@@ -191,39 +212,38 @@ bool machine(const Catalog& c, const std::string& dir, std::string* e) {
     {
         Mock m(c);
         const int pics[5] = {4, 12, 33, 7, 21};
-        pond(m, "chitang", 16.5, pics, 65);
-        m.put("changjing_qipao_01.png", 0, 0);
+        pond(m, "chitang", M::kStripOverlap, pics, kMidBob);
+        m.put(P::kBubbles, M::kBubbles);
         machineHud(m, false);
         if (!m.write(dir + "/screen_machine.png", e)) return false;
     }
     {
         Mock m(c);
         const int pics[5] = {0, 0, 0, 18, 26};
-        pond(m, "haidi", 16.5, pics, 65);
+        pond(m, "haidi", M::kStripOverlap, pics, kMidBob);
         machineHud(m, false);
-        m.put("niqiu_youxi_22.png", (W - m.w("niqiu_youxi_22.png")) / 2, 0);
-        double hw = m.w("nvren_shou_zhua_1.png");
-        m.put("nvren_shou_zhua_1.png", (W - hw) / 2, 0);
+        m.put(P::kPat, {(W - m.w(P::kPat)) / 2, 0});
+        const Layout::Point hand = M::hand(m.size("nvren_shou_zhua_1.png"));
+        m.put("nvren_shou_zhua_1.png", hand);
         const int held[3] = {2, 15, 31};
         for (int i = 0; i < 3; ++i) {
             std::string n = fmt("zhua_%d_%d.png", held[i], 1 + i % 2);
-            double cx = (W - m.w(n)) / 2;
-            m.put(n, cx - 20 + 10 * i, 200 - 2 * i);
+            m.put(n, M::heldLoach(i, m.size(n)));
         }
-        m.put("nvren_shou_zhua_1_1.png", (W - hw) / 2, 0);
+        m.put("nvren_shou_zhua_1_1.png", hand);
         if (!m.write(dir + "/screen_machine_grab.png", e)) return false;
     }
     {
         Mock m(c);
-        pond(m, "zhaoze", 16.5, nullptr, 0);
-        // A boss stands 80 points higher in its hole.
-        double sh = m.h("background_zhaoze03.png"), y03 = m.h("background_zhaoze04.png") - 16.5;
+        const Pond p = pond(m, "zhaoze", M::kStripOverlap, nullptr, 0);
+        // A boss stands higher in its hole (hole 2 here), in front of the strips behind it.
+        const int hole = 2, st = M::kHoles[hole].stripTag - M::kStrips[0].tag;
         std::string boss = "daiji_51_1.png";
-        m.put(boss, W / 1.3 - m.w(boss) / 2, y03 + sh - m.h(boss) - 10 + 80 + 65);
-        m.put("background_zhaoze04.png", 0, 0);
+        Layout::Point at = M::holePosition(hole, {0, p.y[st], m.w(stripName("zhaoze", st)), m.h(stripName("zhaoze", st))}, m.size(boss));
+        m.put(boss, at.x, at.y + M::kBossRaise + kMidBob);
+        m.put(stripName("zhaoze", 0), 0, p.y[0]);
         machineHud(m, true);
-        double hw = m.w("laoren_shou_aonao_1.png");
-        m.put("laoren_shou_aonao_1.png", (W - hw) / 2, 0);
+        m.put("laoren_shou_aonao_1.png", M::hand(m.size("laoren_shou_aonao_1.png")));
         if (!m.write(dir + "/screen_machine_boss_fail.png", e)) return false;
     }
     return true;
@@ -251,27 +271,25 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     }
     {
         Mock m(c);
-        m.put("ui_beijing.png", W / 2, H / 2, 0.5, 0.5);
-        double bh = m.h("niqiu_youxi_7.png"), by = H - bh - 5;
-        m.put("niqiu_youxi_7.png", 5, by);
-        double gw = m.w("niqiu_youxi_19.png"), gh = m.h("niqiu_youxi_19.png"), gy = by + bh / 2 - gh / 2;
-        m.put("niqiu_youxi_19.png", W - gw, gy);
-        m.number("ui_gold_number.png", "860", W - gw + 25, gy + gh / 2 - 5.5, 1, &kRed);
-        struct Z {
-            const char* icon;
-            double x, y;
-            const char* value;
-        };
-        const Z zones[] = {{"ui_xinshou.png", 0.25 * W - 5, 0.25 * H + 30, "1"}, {"ui_zhongji.png", 0.75 * W - 20, 0.5 * H - 35, "5"},
-                           {"ui_gaoji.png", 0.25 * W, H / 1.5, "20"}, {"ui_zhuanjia.png", 0.75 * W - 15, 0.75 * H + 20, "100"}};
-        double wh = m.w("ui_xuanzhong.png"), hh = m.h("ui_xuanzhong.png");
+        namespace Z = Layout::Zones;
+        m.put(Z::kBackground, W / 2, H / 2, 0.5, 0.5);
+        const Layout::Size back = m.size(Z::kReturn), gold = m.size(Z::kGoldPlate);
+        const Layout::Point backAt = Z::returnButton(back, 0);
+        m.put(Z::kReturn, backAt);
+        const Layout::Point goldAt = Z::goldPlate(gold, backAt, back);
+        m.put(Z::kGoldPlate, goldAt);
+        m.number(M::kGoldNumber, "860", {goldAt.x + Z::goldNumber(gold).x, goldAt.y + Z::goldNumber(gold).y}, &kRed);
+        const char* values[] = {"1", "5", "20", "100"};
+        const Layout::Size highlight = m.size(Z::kHighlight), button = Z::buttonSize(highlight);
         for (int i = 0; i < 4; ++i) {
-            const Z& z = zones[i];
-            double x = z.x - wh / 2, y = z.y - (hh - 5) / 2;
-            if (i == 1) m.put("ui_xuanzhong.png", z.x, z.y, 0.5, 0.5);
-            m.put(z.icon, x + wh / 2, y + hh / 2 - 5, 0.5, 0.5);
-            double wp = m.w("ui_peilvkuang.png");
-            m.put("ui_peilvkuang.png", x + wh / 2 - wp / 2, y - 30);
+            const Z::Zone& z = Z::kZones[i];
+            const Layout::Point c = Z::centre(z, 0);
+            double x = c.x - button.w / 2, y = c.y - button.h / 2;
+            if (i == 1) m.put(Z::kHighlight, c.x, c.y, 0.5, 0.5);
+            const Layout::Point icon = Z::iconOnButton(highlight);
+            m.put(z.icon, x + icon.x, y + icon.y, 0.5, 0.5);
+            const Layout::Point on = Z::plateOnButton(highlight, m.size(Z::kPlate));
+            m.put(Z::kPlate, x + on.x, y + on.y);
             TextStyle t = label(14, rgb(255, 255, 255));
             t.bold = false;
             double w1 = 0, w2 = 0, w3 = 0;
@@ -279,16 +297,17 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
             cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
             cairo_t* tc = cairo_create(tmp);
             measureText(tc, "支持", t, &w1, nullptr);
-            measureText(tc, z.value, t, &w2, nullptr);
+            measureText(tc, values[i], t, &w2, nullptr);
             measureText(tc, " 倍投币", t, &w3, nullptr);
             cairo_destroy(tc);
             cairo_surface_destroy(tmp);
-            double px = x + wh / 2 - wp / 2, py = y - 30 + 10 + 8;
-            m.text("支持", px + 10 + w1 / 2, py, t);
+            double px = x + on.x, py = y + on.y + Z::kPlateText.y + 8;
+            const double tx = Z::kPlateText.x;
+            m.text("支持", px + tx + w1 / 2, py, t);
             TextStyle o = t;
             o.fill = rgb(255, 165, 48);
-            m.text(z.value, px + 10 + w1 + w2 / 2, py, o);
-            m.text(" 倍投币", px + 10 + w1 + w2 + w3 / 2, py, t);
+            m.text(values[i], px + tx + w1 + w2 / 2, py, o);
+            m.text(" 倍投币", px + tx + w1 + w2 + w3 / 2, py, t);
         }
         if (!m.write(dir + "/screen_zones.png", e)) return false;
     }
@@ -431,7 +450,7 @@ bool sceneries(const Catalog& c, const std::string& dir, std::string* e) {
     for (int i = 0; i < 8; ++i) {
         Mock m(c);
         const int pics[5] = {i * 4 + 1, i * 4 + 2, i * 4 + 3, i == 0 ? 31 : i + 20, i + 10};
-        pond(m, names[i], 16.5, pics, 65);
+        pond(m, names[i], M::kStripOverlap, pics, kMidBob);
         cairo_save(cr);
         cairo_translate(cr, (i % 4) * W * S * scale, (i / 4) * H * S * scale);
         cairo_scale(cr, scale, scale);
