@@ -14,31 +14,16 @@
 #include "Common/CryptoUtil.h"
 #include "Common/RecordFile.h"
 #include "Common/Scramble.h"
-#include "Data/GailvDefaults.h"
 #include "Data/PayInfo.h"
 #include "Data/RecordDump.h"
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
+#include "Rules/OddsModel.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 
 std::mutex PublicTool::Tongjimutex;
-
-namespace {
-
-// The default random source: a generator seeded once from the system's entropy (main thread use).
-std::mt19937& generator() {
-    static std::mt19937 gen{std::random_device{}()};
-    return gen;
-}
-
-std::function<uint32_t()>& source() {
-    static std::function<uint32_t()> fn;
-    return fn;
-}
-
-}  // namespace
 
 PublicTool* PublicTool::sharedPublicTool() {
     static PublicTool* hub = new PublicTool();
@@ -52,23 +37,7 @@ PublicTool::PublicTool() {
     std::memset(&savedCount, 0, sizeof savedCount);
     std::memset(&part2Child, 0, sizeof part2Child);
     nowBeiqu = BEIQU_XINSHOU;
-    std::memset(betData, 0, sizeof betData);
-    std::memset(gailvTable, 0, sizeof gailvTable);
-    std::memset(putongRange, 0, sizeof putongRange);
-    std::memset(teshuRange, 0, sizeof teshuRange);
-    std::memset(beiquData, 0, sizeof beiquData);
-    std::memset(beiquMoney, 0, sizeof beiquMoney);
-    std::memset(shoutaoGailv, 0, sizeof shoutaoGailv);
-    std::memset(spareTable, 0, sizeof spareTable);
-    std::memset(paidaGailv, 0, sizeof paidaGailv);
-    std::memset(coinBase, 0, sizeof coinBase);
-    std::memset(coinJiaCheng, 0, sizeof coinJiaCheng);
-    std::memset(niqiuTable, 0, sizeof niqiuTable);
-    std::memset(niqiuGold, 0, sizeof niqiuGold);
-    std::memset(niqiuGoldGailv, 0, sizeof niqiuGoldGailv);
-    std::memset(niqiuCD, 0, sizeof niqiuCD);
-    std::memset(newPlayerConfig, 0, sizeof newPlayerConfig);
-    nvrenBoxBonus = 0;
+    // The odds tables start empty (rules::OddsTables), until the defaults below.
 
     // Saves interrupted in an earlier run may have left temporary files beside the records.
     RemoveStaleTemporaryFiles(eng::FileUtils::getInstance()->getWritablePath());
@@ -98,36 +67,7 @@ PublicTool::PublicTool() {
 }
 
 // The built-in tables are the odds model's defaults, the same the packaged odds file is written from.
-void PublicTool::WriteDefaultTables() {
-    static_assert(sizeof gailvTable == sizeof gailv::kGailvTable && sizeof putongRange == sizeof gailv::kPutongRange &&
-                  sizeof teshuRange == sizeof gailv::kTeshuRange && sizeof betData == sizeof gailv::kBetData &&
-                  sizeof beiquData == sizeof gailv::kBeiquData && sizeof beiquMoney == sizeof gailv::kBeiquMoney &&
-                  sizeof shoutaoGailv == sizeof gailv::kShoutaoGailv && sizeof spareTable == sizeof gailv::kSpareTable &&
-                  sizeof paidaGailv == sizeof gailv::kPaidaGailv && sizeof coinBase == sizeof gailv::kCoinBase &&
-                  sizeof coinJiaCheng == sizeof gailv::kCoinJiaCheng && sizeof niqiuGold == sizeof gailv::kNiqiuGold &&
-                  sizeof niqiuGoldGailv == sizeof gailv::kNiqiuGoldGailv && sizeof niqiuCD == sizeof gailv::kNiqiuCD,
-                  "the hub's tables have the layout of the defaults");
-    std::memcpy(gailvTable, gailv::kGailvTable, sizeof gailvTable);
-    std::memcpy(putongRange, gailv::kPutongRange, sizeof putongRange);
-    std::memcpy(teshuRange, gailv::kTeshuRange, sizeof teshuRange);
-    std::memcpy(betData, gailv::kBetData, sizeof betData);
-    std::memcpy(beiquData, gailv::kBeiquData, sizeof beiquData);
-    std::memcpy(beiquMoney, gailv::kBeiquMoney, sizeof beiquMoney);
-    std::memcpy(shoutaoGailv, gailv::kShoutaoGailv, sizeof shoutaoGailv);
-    std::memcpy(spareTable, gailv::kSpareTable, sizeof spareTable);
-    std::memcpy(paidaGailv, gailv::kPaidaGailv, sizeof paidaGailv);
-    std::memcpy(coinBase, gailv::kCoinBase, sizeof coinBase);
-    std::memcpy(coinJiaCheng, gailv::kCoinJiaCheng, sizeof coinJiaCheng);
-    for (int zone = 0; zone < gailv::kZoneCount; ++zone) {
-        for (int i = 0; i < gailv::kNiqiuTableSize; ++i) {
-            niqiuTable[zone][i] = NIQIU_DATA{gailv::defaultNiqiuPicture(i), gailv::kDefaultNiqiuThreshold};
-        }
-    }
-    std::memcpy(niqiuGold, gailv::kNiqiuGold, sizeof niqiuGold);
-    std::memcpy(niqiuGoldGailv, gailv::kNiqiuGoldGailv, sizeof niqiuGoldGailv);
-    std::memcpy(niqiuCD, gailv::kNiqiuCD, sizeof niqiuCD);
-    nvrenBoxBonus = gailv::kNvrenBoxBonus;
-}
+void PublicTool::WriteDefaultTables() { static_cast<rules::OddsTables&>(*this) = rules::OddsTables::BuiltIn(); }
 
 void PublicTool::RemoveStaleTemporaryFiles(const std::string& dir) {
     RecordFile::RemoveStaleTemporaries(dir, {"data1", "data2", "data4", "Tongji", "BoxItem.xml", "GLData.data",
@@ -152,17 +92,19 @@ void PublicTool::GameDataInit() {
     setHandValue(SHOUTYPE_LAOREN);
 }
 
-int PublicTool::random(int n) {
-    if (n <= 0) return 0;
-    uint32_t value = source() ? source()() : generator()();
-    return static_cast<int>(value % static_cast<uint32_t>(n));
+// The source is built on the first draw, seeded once from the system's entropy (main thread use).
+rules::Rng& PublicTool::rng() {
+    static rules::Rng source{std::random_device{}()};
+    return source;
 }
+
+int PublicTool::random(int n) { return rng().uniform(n); }
 
 int PublicTool::RandomPercentage() { return random(100); }
 
-void PublicTool::setRandomSource(std::function<uint32_t()> fn) { source() = std::move(fn); }
+void PublicTool::setRandomSource(std::function<uint32_t()> fn) { rng().setSource(std::move(fn)); }
 
-void PublicTool::seedRandom(uint32_t seed) { generator().seed(seed); }
+void PublicTool::seedRandom(uint32_t seed) { rng().seed(seed); }
 
 void PublicTool::InitRandomSeed() {
     struct timeval tv;
@@ -211,14 +153,7 @@ std::string PublicTool::ServerBase(std::string_view key) {
     return base;
 }
 
-int PublicTool::GetCDByType(int kind) const {
-    switch (kind) {
-        case 4: return niqiuCD[2];
-        case 5: return niqiuCD[1];
-        case 6: return niqiuCD[0];
-        default: return 0;
-    }
-}
+int PublicTool::GetCDByType(int kind) const { return rules::GetCDByType(*this, kind); }
 
 void PublicTool::ShiftData(char* data, int length, bool restore) { Scramble::ShiftData(data, length, restore); }
 

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Rules/NewPlayer.h"
+#include "Rules/OddsTables.h"
+#include "Rules/Rng.h"
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -42,45 +45,6 @@ enum BEIQU_KEY : int32_t {
     BEIQU_KEY_COIN = 2,      // coin value: the gold one coin insertion costs
 };
 
-// One row of a factor table: the factor applies while minMoney <= gold <= maxMoney.
-struct BET_DATA {
-    float beilv;
-    int32_t minMoney;
-    int32_t maxMoney;
-};
-
-// A gold bracket (inclusive) that picks a row of gailvTable.
-struct PUTONG_RANGE {
-    int32_t minMoney;
-    int32_t maxMoney;
-};
-
-// A condition for the special odds row: minPlay <= play count <= maxPlay and gold >= minMoney.
-struct TESHU_RANGE {
-    int32_t minPlay;
-    int32_t maxPlay;
-    int32_t minMoney;
-};
-
-// One entry of a zone's appearance table: the picture and its threshold (1/10000 of the draw).
-struct NIQIU_DATA {
-    int32_t picture;
-    int32_t threshold;
-};
-
-// One entry of the new-player script.
-struct NEWPLAYERGAILVCONFIG_DATA {
-    int32_t niqiuId;
-    int32_t showMax;
-    int32_t catchMax;
-};
-
-// The new-player pick: kind -1 means no pick.
-struct NEWPLAYER_PICK {
-    int32_t kind;
-    bool catchable;
-};
-
 // One treasure-box item from "BoxItem.xml".
 struct BOX_DATA_XML {
     int32_t tag;
@@ -88,12 +52,6 @@ struct BOX_DATA_XML {
     int32_t type;    // 1 gold, 2 tickets, 3 gloves, 4 a loach for the collection book
     int32_t number;  // how much gold, how many tickets or gloves
     std::string imgname;
-};
-
-// One treasure-box odds entry, odds in 1/100000 of the chest's draw.
-struct BOX_DATA_GAILV {
-    int32_t tag;
-    int32_t gailv;
 };
 
 // Persistent play statistics; the first 336 bytes of the "Tongji" file.
@@ -140,7 +98,8 @@ struct TONGJI_PART2_DATA {
     int32_t roundNo;
 };
 
-class PublicTool : public eng::Ref {
+// The odds tables are a base, so their fields keep their names on the hub (hub->gailvTable, ...).
+class PublicTool : public eng::Ref, public rules::OddsTables {
 public:
     // The hub, constructed on the first call (main thread). Never destroyed.
     static PublicTool* sharedPublicTool();
@@ -164,6 +123,8 @@ public:
     static void setRandomSource(std::function<uint32_t()> source);
     // Makes the default source repeatable from the seed (a scripted run with --seed).
     static void seedRandom(uint32_t seed);
+    // The source behind random, for the rules that draw (rules::Rng is passed by reference).
+    static rules::Rng& rng();
 
     // ---- sprite sheets ----
     // Adds name + ".plist" with the texture name + ".png" to the sprite-frame cache.
@@ -202,7 +163,8 @@ public:
     static unsigned long shifter(unsigned long word, bool restore);
 
     // ---- odds model ----
-    // Every odds function reads the player's gold and play count at the moment of the call.
+    // Every odds function reads the player's gold and play count at the moment of the call and hands
+    // them, with the tables and the current zone, to the rule of the same name (Rules/OddsModel.h).
     // Catch odds are in 1/10000. The base odds of a kind 1..6 from the special or the gold row; 0 otherwise.
     int GetGailv(int kind);
     // 5 when a special condition holds for the play count and gold; -1 otherwise.
@@ -283,25 +245,9 @@ public:
     TONGJI_PART2_DATA part2Child;
     std::vector<TONGJI_PART2_DATA> part2List;
     int32_t nowBeiqu;       // BEIQU: the current zone
-    int32_t nvrenBoxBonus;  // percentage points added to the box chance with the woman's hand
-    BET_DATA betData[3][5];  // factor tables for coin values 5, 10 and 100
-    int32_t gailvTable[6][6];  // base catch odds (1/10000): row x kind 1..6
-    PUTONG_RANGE putongRange[6];
-    TESHU_RANGE teshuRange[22];
-    int32_t beiquData[4][3];  // per zone: least gold, most gold, coin value
-    int32_t beiquMoney[4][4];  // per zone: the whack-the-loach values
-    int32_t shoutaoGailv[6];  // extra odds with a glove, kinds 1..6
-    int32_t spareTable[6];    // carried, never consulted
-    int32_t paidaGailv[3];    // extra odds for 15-19, 20-24, 25+ pats
-    int32_t coinBase[5];
-    float coinJiaCheng[5];
-    NIQIU_DATA niqiuTable[4][35];  // appearance table per zone
-    int32_t niqiuGold[6];
-    int32_t niqiuGoldGailv[6];
-    std::map<int32_t, std::map<int32_t, BOX_DATA_GAILV>> boxGailv;  // zone -> key 1..n -> odds
-    int32_t niqiuCD[3];  // cool-downs of kinds 6, 5 and 4
+    // The odds tables (nvrenBoxBonus, betData, gailvTable, ..., boxGailv, niqiuCD, newPlayerConfig)
+    // come from rules::OddsTables.
     std::map<int32_t, BOX_DATA_XML> boxData;  // tag -> item
-    NEWPLAYERGAILVCONFIG_DATA newPlayerConfig[6];
 
 private:
     PublicTool();

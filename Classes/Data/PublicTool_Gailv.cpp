@@ -1,136 +1,61 @@
-// The odds model: catch odds, factors, appearance tables, zone data and the new-player pick.
+// The odds model on the hub: each function reads the stores and hands the rule its inputs.
 #include <cstdint>
-#include <vector>
 
 #include "Data/PayInfo.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
+#include "Rules/OddsModel.h"
 
 namespace {
 
 int PlayerGold() { return UserInfo::GetUserInfo()->GetMoney(); }
 int PlayerPlayCount() { return UserInfo::GetUserInfo()->GetPlayCount(); }
-bool IsKind(int kind) { return kind >= 1 && kind <= 6; }
-bool IsZone(int zone) { return zone >= 0 && zone <= 3; }
 
 }  // namespace
 
-int PublicTool::GetGailv(int kind) {
-    if (!IsKind(kind)) return 0;
-    int row = GetTeshuGailv();
-    if (row == -1) row = GetPutongGailv();
-    return gailvTable[row][kind - 1];
-}
+int PublicTool::GetGailv(int kind) { return rules::GetGailv(*this, kind, PlayerGold(), PlayerPlayCount()); }
 
-int PublicTool::GetTeshuGailv() {
-    int plays = PlayerPlayCount();
-    int gold = PlayerGold();
-    for (const TESHU_RANGE& r : teshuRange) {
-        if (r.minPlay <= plays && plays <= r.maxPlay && gold >= r.minMoney) return 5;
-    }
-    return -1;
-}
+int PublicTool::GetTeshuGailv() { return rules::GetTeshuGailv(*this, PlayerGold(), PlayerPlayCount()); }
 
-int PublicTool::GetPutongGailv() {
-    int gold = PlayerGold();
-    for (int i = 0; i < 6; ++i) {
-        if (putongRange[i].minMoney <= gold && gold <= putongRange[i].maxMoney) return i;
-    }
-    return 0;
-}
+int PublicTool::GetPutongGailv() { return rules::GetPutongGailv(*this, PlayerGold()); }
 
-int PublicTool::GetShoutaoGailv(int kind) { return IsKind(kind) ? shoutaoGailv[kind - 1] : 0; }
+int PublicTool::GetShoutaoGailv(int kind) { return rules::GetShoutaoGailv(*this, kind); }
 
-int PublicTool::GetPaidaGailv(int pats) {
-    if (pats >= 25) return paidaGailv[2];
-    if (pats >= 20) return paidaGailv[1];
-    if (pats >= 15) return paidaGailv[0];
-    return 0;
-}
+int PublicTool::GetPaidaGailv(int pats) { return rules::GetPaidaGailv(*this, pats); }
 
-float PublicTool::GetBeilvToJilv(int coinValue) {
-    switch (coinValue) {
-        case 5: return SearchRect(betData[0]);
-        case 10: return SearchRect(betData[1]);
-        case 100: return SearchRect(betData[2]);
-        default: return 1.0f;
-    }
-}
+float PublicTool::GetBeilvToJilv(int coinValue) { return rules::GetBeilvToJilv(*this, coinValue, PlayerGold()); }
 
-float PublicTool::SearchRect(const BET_DATA* table) {
-    int gold = PlayerGold();
-    for (int i = 0; i < 5; ++i) {
-        if (table[i].minMoney <= gold && gold <= table[i].maxMoney) return table[i].beilv;
-    }
-    return 1.0f;
-}
+float PublicTool::SearchRect(const BET_DATA* table) { return rules::SearchRect(table, PlayerGold()); }
 
-float PublicTool::GetThowCoinJiaCheng(int coins, int caught) {
-    if (coins < 1 || coins > 5) return 1.0f;
-    // 64-bit so that a hostile base cannot overflow the subtraction.
-    int64_t at = static_cast<int64_t>(caught) - coinBase[coins - 1];
-    if (at < 0 || at > 4) return 1.0f;
-    return coinJiaCheng[at];
-}
+float PublicTool::GetThowCoinJiaCheng(int coins, int caught) { return rules::GetThowCoinJiaCheng(*this, coins, caught); }
 
-NIQIU_DATA PublicTool::GetNiqiu(int index) {
-    if (index < 0 || index >= 35 || !IsZone(nowBeiqu)) return {0, 0};
-    return niqiuTable[nowBeiqu][index];
-}
+NIQIU_DATA PublicTool::GetNiqiu(int index) { return rules::GetNiqiu(*this, nowBeiqu, index); }
 
-int PublicTool::GetNiqiuXiyouGailv() {
-    if (!IsZone(nowBeiqu)) return 0;
-    // Thresholds are cumulative, so the rare pictures' weight (entries 30..34, pictures
-    // 31..35) is the rise over them; adding the thresholds themselves would exceed the
-    // 10000 range and leave the layout's shrunken draw negative.
-    const NIQIU_DATA* zone = niqiuTable[nowBeiqu];
-    int64_t share = int64_t{zone[34].threshold} - zone[29].threshold;
-    if (share < 0) share = 0;
-    if (share > 10000) share = 10000;
-    return static_cast<int>(share);
-}
+int PublicTool::GetNiqiuXiyouGailv() { return rules::GetNiqiuXiyouGailv(*this, nowBeiqu); }
 
-int PublicTool::GetNiqiuGold(int kind) { return IsKind(kind) ? niqiuGold[kind - 1] : 1; }
+int PublicTool::GetNiqiuGold(int kind) { return rules::GetNiqiuGold(*this, kind); }
 
-int PublicTool::GetNiqiuGoldGailv(int kind) { return IsKind(kind) ? niqiuGoldGailv[kind - 1] : 0; }
+int PublicTool::GetNiqiuGoldGailv(int kind) { return rules::GetNiqiuGoldGailv(*this, kind); }
 
 int PublicTool::getBeiquData(BEIQU_KEY key, int zone) {
-    if (zone == -1) zone = nowBeiqu;
-    if (!IsZone(zone) || key < 0 || key > 2) return 0;
-    return beiquData[zone][key];
+    return rules::GetBeiquData(*this, zone == -1 ? nowBeiqu : zone, key);
 }
 
-int PublicTool::getbeiquMoney(int index) {
-    if (index < 0 || index > 3 || !IsZone(nowBeiqu)) return 0;
-    return beiquMoney[nowBeiqu][index];
-}
+int PublicTool::getbeiquMoney(int index) { return rules::GetBeiquMoney(*this, nowBeiqu, index); }
 
 NEWPLAYER_PICK PublicTool::getNewPlayerNiqiu() {
     PayInfo* luck = PayInfo::GetPayInfo();
-    std::vector<int> candidates;
-    for (int i = 0; i < 6; ++i) {
+    rules::NewPlayerCounts counts[rules::kNewPlayerConfigCount];
+    for (int i = 0; i < rules::kNewPlayerConfigCount; ++i) {
         NEWPLAYER_RAND_DATA entry = luck->GetNewPlayerRandWithIndex(newPlayerConfig[i].niqiuId);
-        if (entry.kind == -1) continue;
-        if (static_cast<int64_t>(entry.shown) + entry.shownRound < newPlayerConfig[i].showMax) candidates.push_back(i);
+        counts[i] = {entry.kind != -1, entry.shown, entry.caught, entry.shownRound, entry.caughtRound};
     }
-    if (candidates.empty()) return {-1, false};
-
-    const NEWPLAYERGAILVCONFIG_DATA& config = newPlayerConfig[candidates[random(static_cast<int>(candidates.size()))]];
-    int coin = random(2);
-    NEWPLAYER_RAND_DATA entry = luck->GetNewPlayerRandWithIndex(config.niqiuId);
-    int64_t caughtSoFar = static_cast<int64_t>(entry.caught) + entry.caughtRound;
-    int64_t shownSoFar = static_cast<int64_t>(entry.shown) + entry.shownRound;
-    bool catchable;
-    if (config.catchMax <= caughtSoFar) {
-        catchable = false;
-    } else if (config.catchMax - caughtSoFar < config.showMax - shownSoFar) {
-        catchable = coin != 0;
-    } else {
-        catchable = true;  // every remaining showing must be a catch to reach the quota
+    rules::NewPlayerOutcome outcome = rules::PickNewPlayerNiqiu(newPlayerConfig, counts, rng());
+    if (outcome.recorded) {
+        luck->SetNewPlayerRand(outcome.pick.kind, true, true, outcome.pick.catchable);
+        luck->Save();
     }
-    luck->SetNewPlayerRand(config.niqiuId, true, true, catchable);
-    luck->Save();
-    return {config.niqiuId, catchable};
+    return outcome.pick;
 }
 
 void PublicTool::setFailedNiqiuNum(int n) {

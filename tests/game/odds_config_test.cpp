@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Rules/GailvDefaults.h"
+#include "Rules/OddsCodec.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -194,34 +196,29 @@ TEST_F(OddsConfig, AnswerArrivingAfterTheAskingSceneHasGoneIsHandled) {
     EXPECT_TRUE(log.contains("GET-Gailvdata ------>oked"));
 }
 
-// "GLData.data" written byte by byte: the fixed part, then box odds per zone, then the tail.
+// "GLData.data" by the rules' writer: the fixed part, then box odds for the first zones zones, then
+// (with all four) the tail.
 std::string OddsFile(int zones) {
-    std::string f(gailv::kOffsetBoxOdds, '\0');
-    auto put = [&f](size_t at, int32_t v) { std::memcpy(&f[at], &v, 4); };
-    auto putF = [&f](size_t at, float v) { std::memcpy(&f[at], &v, 4); };
-    put(gailv::kOffsetGailvTable, 1111);
-    put(gailv::kOffsetGailvTable + 35 * 4, 3636);
-    put(gailv::kOffsetTeshuRange + 2 * 4, 77);
-    putF(gailv::kOffsetBetData, 0.75f);
-    put(gailv::kOffsetBetData + 4, 3);
-    putF(gailv::kOffsetBetData + 14 * 12, 0.125f);
-    putF(gailv::kOffsetCoinJiaCheng + 4 * 4, 0.5f);
-    put(gailv::kOffsetNiqiuTable + (3 * 35 + 34) * 8, 99);
-    put(gailv::kOffsetBeiquData + 11 * 4, 250);
-    put(gailv::kOffsetNvrenBoxBonus, 9);
-    auto append = [&f](int32_t v) { f.append(reinterpret_cast<const char*>(&v), 4); };
-    for (int zone = 0; zone < zones; ++zone) {
-        append(zone + 1);
-        for (int k = 1; k <= zone + 1; ++k) {
-            append(100 * zone + k);
-            append(1000 * k);
-        }
+    rules::OddsTables t;
+    t.gailvTable[0][0] = 1111;
+    t.gailvTable[5][5] = 3636;
+    t.teshuRange[0].minMoney = 77;
+    t.betData[0][0] = {0.75f, 3, 0};
+    t.betData[2][4].beilv = 0.125f;
+    t.coinJiaCheng[4] = 0.5f;
+    t.niqiuTable[3][34].picture = 99;
+    t.beiquData[3][2] = 250;
+    t.nvrenBoxBonus = 9;
+    size_t size = gailv::kOffsetBoxOdds;
+    for (int zone = 0; zone < 4; ++zone) {
+        for (int k = 1; k <= zone + 1; ++k) t.boxGailv[zone][k] = {100 * zone + k, 1000 * k};
+        if (zone < zones) size += 4 + 8 * (zone + 1);
     }
-    if (zones == 4) {
-        for (int32_t v : {40, 12, 6}) append(v);
-        for (int i = 0; i < 18; ++i) append(i + 1);
-    }
-    return f;
+    t.niqiuCD[0] = 40, t.niqiuCD[1] = 12, t.niqiuCD[2] = 6;
+    for (int i = 0; i < 6; ++i) t.newPlayerConfig[i] = {3 * i + 1, 3 * i + 2, 3 * i + 3};
+    std::vector<uint8_t> bytes = rules::WriteOddsBytes(t);
+    if (zones < 4) bytes.resize(size);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 TEST_F(OddsConfig, LocalFileRoundTrip) {

@@ -19,7 +19,8 @@ protected:
     PublicTool* hub = test::hub();
 };
 
-TEST_F(OddsModel, FunctionsAtTheirEdges) {
+// The rules' edge cases are in tests/rules; here the hub must hand them the profile's gold and play count.
+TEST_F(OddsModel, FunctionsReadGoldAndPlayCountFromTheProfile) {
     using Call = std::function<double(PublicTool&)>;
     struct Case {
         const char* what;
@@ -30,41 +31,19 @@ TEST_F(OddsModel, FunctionsAtTheirEdges) {
     const Case cases[] = {
         {"gold 50 sits on a shared edge: the first bracket wins", 50, 0, [](PublicTool& h) { return h.GetPutongGailv(); }, 0},
         {"gold 51", 51, 0, [](PublicTool& h) { return h.GetPutongGailv(); }, 1},
-        {"negative gold", -5, 0, [](PublicTool& h) { return h.GetPutongGailv(); }, 0},
-        {"gold at the top bracket", 99999999, 0, [](PublicTool& h) { return h.GetPutongGailv(); }, 4},
         {"120 plays, 59 gold: no special row", 59, 120, [](PublicTool& h) { return h.GetTeshuGailv(); }, -1},
         {"120 plays, 60 gold: special row", 60, 120, [](PublicTool& h) { return h.GetTeshuGailv(); }, 5},
         {"120 plays, 60 gold: special odds", 60, 120, [](PublicTool& h) { return h.GetGailv(1); }, 4400},
         {"120 plays, 59 gold: ordinary row 1", 59, 120, [](PublicTool& h) { return h.GetGailv(2); }, 2600},
-        {"kind 0 has no odds", 50, 0, [](PublicTool& h) { return h.GetGailv(0); }, 0},
-        {"kind 7 has no odds", 50, 0, [](PublicTool& h) { return h.GetGailv(7); }, 0},
-        {"coin value 20 has no factor table", 150, 0, [](PublicTool& h) { return h.GetBeilvToJilv(20); }, 1.0},
         {"coin value 5 at 150 gold", 150, 0, [](PublicTool& h) { return h.GetBeilvToJilv(5); }, 0.8f},
-        {"coin value 10 at 30 gold: first row wins", 30, 0, [](PublicTool& h) { return h.GetBeilvToJilv(10); }, 1.0},
         {"coin value 100 at 2000 gold", 2000, 0, [](PublicTool& h) { return h.GetBeilvToJilv(100); }, 0.3f},
         {"negative gold matches no factor row", -1, 0, [](PublicTool& h) { return h.SearchRect(h.betData[1]); }, 1.0},
-        {"damping (4, 1)", 50, 0, [](PublicTool& h) { return h.GetThowCoinJiaCheng(4, 1); }, 1.0},
         {"damping (4, 2)", 50, 0, [](PublicTool& h) { return h.GetThowCoinJiaCheng(4, 2); }, 0.5},
-        {"damping (4, 5)", 50, 0, [](PublicTool& h) { return h.GetThowCoinJiaCheng(4, 5); }, 0.0},
-        {"damping (3, 6): past the table", 50, 0, [](PublicTool& h) { return h.GetThowCoinJiaCheng(3, 6); }, 1.0},
-        {"damping (6, 0): no such coin count", 50, 0, [](PublicTool& h) { return h.GetThowCoinJiaCheng(6, 0); }, 1.0},
-        {"14 pats", 50, 0, [](PublicTool& h) { return h.GetPaidaGailv(14); }, 0},
-        {"15 pats", 50, 0, [](PublicTool& h) { return h.GetPaidaGailv(15); }, 300},
-        {"24 pats", 50, 0, [](PublicTool& h) { return h.GetPaidaGailv(24); }, 400},
-        {"25 pats", 50, 0, [](PublicTool& h) { return h.GetPaidaGailv(25); }, 500},
-        {"glove odds of kind 6", 50, 0, [](PublicTool& h) { return h.GetShoutaoGailv(6); }, 500},
-        {"glove odds of kind 0", 50, 0, [](PublicTool& h) { return h.GetShoutaoGailv(0); }, 0},
-        {"gold of an unknown kind", 50, 0, [](PublicTool& h) { return h.GetNiqiuGold(9); }, 1},
-        {"weight of an unknown kind", 50, 0, [](PublicTool& h) { return h.GetNiqiuGoldGailv(0); }, 0},
-        {"appearance entry 35", 50, 0, [](PublicTool& h) { return h.GetNiqiu(35).picture + h.GetNiqiu(35).threshold; }, 0},
-        {"appearance entry -1", 50, 0, [](PublicTool& h) { return h.GetNiqiu(-1).picture; }, 0},
         {"appearance entry 34", 50, 0, [](PublicTool& h) { return h.GetNiqiu(34).picture; }, 35},
         {"coin value of the current zone", 50, 0, [](PublicTool& h) { return h.getBeiquData(BEIQU_KEY_COIN); }, 1},
         {"most gold of the expert zone", 50, 0, [](PublicTool& h) { return h.getBeiquData(BEIQU_KEY_MAXMONEY, 3); }, 999999},
-        {"an unknown key", 50, 0, [](PublicTool& h) { return h.getBeiquData(static_cast<BEIQU_KEY>(3), 0); }, 0},
-        {"an unknown zone", 50, 0, [](PublicTool& h) { return h.getBeiquData(BEIQU_KEY_COIN, 4); }, 0},
         {"whack value 3 of the novice zone", 50, 0, [](PublicTool& h) { return h.getbeiquMoney(3); }, 3},
-        {"whack value 4", 50, 0, [](PublicTool& h) { return h.getbeiquMoney(4); }, 0},
+        {"cool-down of kind 5", 50, 0, [](PublicTool& h) { return h.GetCDByType(5); }, 10},
     };
     for (const Case& c : cases) {
         UserInfo::GetUserInfo()->SetMoney(c.gold);

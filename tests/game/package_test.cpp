@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "App/ConfigDefaults.h"
-#include "Data/GailvDefaults.h"
+#include "Rules/GailvDefaults.h"
 #include "Data/UserLevData.h"
 #include "engine/platform/Config.h"
 #include "support/PackageDir.h"

@@ -3,15 +3,14 @@
 
 #include <chrono>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Data/GailvDefaults.h"
 #include "Data/PayInfo.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
+#include "Rules/OddsCodec.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
@@ -60,35 +59,7 @@ inline PublicTool* hub() {
 
 // The built-in tables as a configuration answer, group by group, then an empty box group per zone,
 // the cool-downs and a zero script.
-inline std::vector<std::string> defaultAnswerTokens() {
-    using namespace gailv;
-    std::vector<std::string> t;
-    auto add = [&t](auto v) {
-        std::ostringstream s;
-        s << v;
-        t.push_back(s.str());
-    };
-    for (auto& row : kGailvTable) for (int v : row) add(v);
-    for (auto& r : kPutongRange) for (int v : r) add(v);
-    for (auto& r : kTeshuRange) for (int v : r) add(v);
-    for (auto& table : kBetData) for (const BetRow& r : table) { add(r.minMoney); add(r.maxMoney); add(r.beilv); }
-    for (int v : kShoutaoGailv) add(v);
-    for (int v : kPaidaGailv) add(v);
-    for (int v : kCoinBase) add(v);
-    for (float v : kCoinJiaCheng) add(v);
-    for (int zone = 0; zone < kZoneCount; ++zone)
-        for (int i = 0; i < kNiqiuTableSize; ++i) { add(defaultNiqiuPicture(i)); add(kDefaultNiqiuThreshold); }
-    for (int v : kNiqiuGold) add(v);
-    for (int v : kNiqiuGoldGailv) add(v);
-    for (auto& z : kBeiquMoney) for (int v : z) add(v);
-    for (auto& z : kBeiquData) for (int v : z) add(v);
-    for (int v : kSpareTable) add(v);
-    add(kNvrenBoxBonus);
-    for (int zone = 0; zone < kZoneCount; ++zone) add(0);
-    for (int v : kNiqiuCD) add(v);
-    for (int i = 0; i < 18; ++i) add(0);
-    return t;
-}
+inline std::vector<std::string> defaultAnswerTokens() { return rules::AnswerTokens(rules::OddsTables::BuiltIn()); }
 
 // The first count tokens (all there are, if fewer) as an answer text, '|' between them.
 inline std::string joinTokens(const std::vector<std::string>& tokens, size_t count) {

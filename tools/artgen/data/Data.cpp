@@ -2,11 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
 #include "App/ConfigDefaults.h"
-#include "Data/GailvDefaults.h"
+#include "Rules/OddsTables.h"
 #include "tools/artgen/Files.h"
 #include "tools/artgen/Generators.h"
 #include "tools/artgen/data/CollectionBook.h"
@@ -104,47 +105,21 @@ bool writeBoxItems(const std::string& outDir) {
     return writeText(outDir + "/BoxItem.xml", xml.str());
 }
 
-template <typename T, size_t N>
-void copyRow(std::array<T, N>& to, const T (&from)[N]) {
-    std::copy(std::begin(from), std::end(from), to.begin());
-}
-
-template <typename T, size_t N, size_t M>
-void copyRows(std::array<std::array<T, M>, N>& to, const T (&from)[N][M]) {
-    for (size_t i = 0; i < N; ++i) copyRow(to[i], from[i]);
-}
-
 // The game's built-in tables, with the package's appearance tables, box odds and new-player script.
-GlTables oddsTables() {
-    GlTables t;
-    copyRows(t.gailvTable, gailv::kGailvTable);
-    copyRows(t.putongRange, gailv::kPutongRange);
-    copyRows(t.teshuRange, gailv::kTeshuRange);
-    for (size_t i = 0; i < 3; ++i)
-        for (size_t r = 0; r < 5; ++r) {
-            const gailv::BetRow& b = gailv::kBetData[i][r];
-            t.betData[i][r] = {b.beilv, b.minMoney, b.maxMoney};
-        }
-    copyRow(t.shoutaoGailv, gailv::kShoutaoGailv);
-    copyRow(t.paidaGailv, gailv::kPaidaGailv);
-    copyRow(t.coinBase, gailv::kCoinBase);
-    copyRow(t.coinJiaCheng, gailv::kCoinJiaCheng);
-    static_assert(gailv::kZoneCount == kZones && gailv::kNiqiuTableSize == kPictures);
+rules::OddsTables oddsTables() {
+    rules::OddsTables t = rules::OddsTables::BuiltIn();
+    static_assert(rules::kZoneCount == kZones && rules::kNiqiuTableSize == kPictures);
     for (size_t z = 0; z < kZones; ++z)
         for (size_t i = 0; i < kPictures; ++i) {
             const Appearance& a = appearanceTables()[z][i];
             t.niqiuTable[z][i] = {a.picture, a.threshold};
         }
-    copyRow(t.niqiuGold, gailv::kNiqiuGold);
-    copyRow(t.niqiuGoldGailv, gailv::kNiqiuGoldGailv);
-    copyRows(t.beiquData, gailv::kBeiquData);
-    copyRows(t.beiquMoney, gailv::kBeiquMoney);
-    copyRow(t.spareTable, gailv::kSpareTable);
-    t.nvrenBoxBonus = gailv::kNvrenBoxBonus;
-    for (size_t z = 0; z < kZones; ++z)
-        for (const BoxOdds& o : boxOdds()[z]) t.boxGailv[z].push_back({o.tag, o.odds});
-    copyRow(t.niqiuCD, gailv::kNiqiuCD);
-    static_assert(gailv::kNewPlayerConfigCount == 6);
+    for (size_t z = 0; z < kZones; ++z) {
+        std::map<int32_t, BOX_DATA_GAILV>& table = t.boxGailv[static_cast<int32_t>(z)];
+        int32_t key = 1;
+        for (const BoxOdds& o : boxOdds()[z]) table[key++] = {o.tag, o.odds};
+    }
+    static_assert(rules::kNewPlayerConfigCount == 6);
     for (size_t i = 0; i < 6; ++i) {
         const NewPlayerStep& s = newPlayerScript()[i];
         t.newPlayerConfig[i] = {s.kind, s.showMax, s.catchMax};
@@ -171,9 +146,8 @@ bool checkAppearance() {
 
 bool writeOdds(const std::string& outDir) {
     if (!checkAppearance()) return false;
-    static_assert(gailv::kOffsetBoxOdds == kGlFixedBytes);
     const std::vector<uint8_t> bytes = encodeGlData(oddsTables());
-    if (bytes.empty()) return fail("GLData.data: the fixed part is not 2020 bytes");
+    if (bytes.empty()) return fail("GLData.data: the tables do not fit the file's layout");
     std::string text(bytes.begin(), bytes.end());
     return writeText(outDir + "/GLData.data", text);
 }

@@ -1,7 +1,7 @@
 // Built-in odds tables of the game hub and the byte layout of "GLData.data"; shared with the art tool.
 #pragma once
 
-// No engine or game includes: the art tool writes the packaged odds file from these definitions.
+// Standard C++ only: the art tool writes the packaged odds file from these definitions.
 namespace gailv {
 
 // One row of a factor table: factor, least gold, most gold (inclusive).

@@ -1,0 +1,31 @@
+// The game's random source: uniform 32-bit draws, repeatable from a seed, or scripted by a test.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+
+namespace rules {
+
+class Rng {
+public:
+    explicit Rng(uint32_t seed = std::mt19937::default_seed) : m_gen(seed) {}
+
+    // Restarts the generator's sequence from the seed.
+    void seed(uint32_t seed) { m_gen.seed(seed); }
+    // Draws come from the function instead of the generator; an empty one restores the generator.
+    void setSource(std::function<uint32_t()> source) { m_source = std::move(source); }
+
+    uint32_t next() { return m_source ? m_source() : static_cast<uint32_t>(m_gen()); }
+    // Uniform 0 to n - 1 as the remainder of one draw; 0, without a draw, for n <= 0.
+    int uniform(int n) {
+        if (n <= 0) return 0;
+        return static_cast<int>(next() % static_cast<uint32_t>(n));
+    }
+
+private:
+    std::mt19937 m_gen;
+    std::function<uint32_t()> m_source;
+};
+
+}  // namespace rules
