@@ -79,9 +79,12 @@ inline void release(void* p) {
     Span& s = span();
     std::lock_guard<std::mutex> hold(s.lock);
     const std::size_t dataPages = *reinterpret_cast<std::size_t*>(header);
-    madvise(header, (dataPages + 1) * page, MADV_DONTNEED);
     if (mprotect(header, (dataPages + 1) * page, PROT_NONE) != 0) fail("GuardPages: mprotect failed\n");
-    if (--s.live == 0) s.used = 0;
+    if (--s.live == 0) {
+        // The pages go back to the system in one call, not one per block.
+        madvise(s.base.load(), s.used, MADV_DONTNEED);
+        s.used = 0;
+    }
 }
 
 inline void* allocateOrThrow(std::size_t n) {
