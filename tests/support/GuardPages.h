@@ -18,8 +18,9 @@ namespace test {
 namespace guardpages {
 
 // Blocks are laid out one after another in one reserved span of address space, each as a header page (its size),
-// its data pages (the data ending exactly at the last one's end) and an inaccessible page. Freed blocks become
-// inaccessible too; the span starts over once every block in it is freed.
+// its data pages (the data ending exactly at the last one's end) and an inaccessible page. A block is thus aligned
+// to the largest power of two dividing its size, which is what operator new owes: alignment for any object of that
+// size. Freed blocks become inaccessible too; the span starts over once every block in it is freed.
 constexpr std::size_t kSpan = std::size_t(1) << 32;
 
 struct Span {
