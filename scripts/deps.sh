@@ -9,7 +9,8 @@ play_pkgs=(build-essential cmake pkg-config
   libcairo2-dev libpango1.0-dev libmp3lame-dev libvorbis-dev libogg-dev
   fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils)
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth)
+  xvfb xauth
+  clang libclang-rt-14-dev llvm)  # fuzz targets: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
 
 case "$mode" in
   play) pkgs=("${play_pkgs[@]}") ;;

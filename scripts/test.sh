@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, then AddressSanitizer + UBSan.
+# Builds and runs every test: a normal build, then AddressSanitizer + UBSan; the tests labelled "threads" under
+# ThreadSanitizer; and each fuzz target (clang, libFuzzer + ASan + UBSan) for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 jobs=${MIREFIN_JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MIREFIN_BACKEND=headless
 
+# run DIR "BUILD TARGETS" "CTEST ARGUMENTS" CMAKE-ARGUMENTS...; empty targets build everything.
 run() {
-  local dir=$1; shift
+  local dir=$1 targets=$2 select=$3; shift 3
   cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300
+  # shellcheck disable=SC2086  # the target and selection lists split at blanks on purpose
+  cmake --build "$dir" -j"$jobs" ${targets:+--target $targets}
+  # shellcheck disable=SC2086
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 $select
 }
-run build/test -DCMAKE_BUILD_TYPE=Debug
+run build/test "" "" -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  run build/asan -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_SANITIZE=ON
+  run build/asan "" "" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_SANITIZE=ON
+run build/tsan mirefin_thread_tests "-L threads" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_TSAN=ON
+# The fuzz tree also compiles the desktop host, so all of the game's code is built with clang.
+run build/fuzz "mirefin_fuzz_targets mirefin_host_desktop" "-L fuzz" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

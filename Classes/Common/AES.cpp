@@ -24,17 +24,21 @@ struct Tables {
     std::array<unsigned char, 256> inv{};
 };
 
-// The substitution box: multiplicative inverse followed by the affine transform of the standard.
+// The substitution box: multiplicative inverse followed by the affine transform of the standard. The inverses
+// come from powers of the generator 3 (x^-1 = 3^(255 - log x)): about 19 thousand constant-evaluation steps,
+// where searching for each inverse took 1.7 million, past clang's limit of about one million.
 constexpr Tables makeTables() {
+    std::array<unsigned char, 256> power{};
+    std::array<unsigned char, 256> logOf{};
+    unsigned char p = 1;
+    for (int i = 0; i < 255; ++i) {
+        power[i] = p;
+        logOf[p] = static_cast<unsigned char>(i);
+        p = gmul(p, 3);
+    }
     Tables t;
     for (int x = 0; x < 256; ++x) {
-        unsigned char invx = 0;
-        for (int y = 1; y < 256 && x != 0; ++y) {
-            if (gmul(static_cast<unsigned char>(x), static_cast<unsigned char>(y)) == 1) {
-                invx = static_cast<unsigned char>(y);
-                break;
-            }
-        }
+        unsigned char invx = x == 0 ? 0 : power[(255 - logOf[x]) % 255];
         unsigned char s = invx;
         unsigned char r = invx;
         for (int i = 0; i < 4; ++i) {

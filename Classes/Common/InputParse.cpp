@@ -12,6 +12,9 @@ namespace inputparse {
 namespace {
 
 constexpr int kMaxXmlDepth = 64;
+// TinyXML takes a UTF-8 character's bytes in one step, as many as its lead byte announces (up to four), without
+// looking for the terminator among them: a text cut off inside a character steps up to three bytes past its end.
+constexpr std::size_t kXmlStepPadding = 4;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -151,6 +154,8 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::size_t maxByt
     if (!ReadFilePrefix(path, maxBytes + 1, data) || data.size() > maxBytes) return false;
     std::string text(data.begin(), data.end());
     if (XmlNestingDepth(text) > kMaxXmlDepth) return false;
+    // Terminators after the text, so any step past its end still lands on one.
+    text.append(kXmlStepPadding, '\0');
     doc.Parse(text.c_str());
     return !doc.Error();
 }

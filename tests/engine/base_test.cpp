@@ -69,7 +69,8 @@ TEST_F(BaseTest, RefPtrHoldsOneReferenceAcrossCopiesMovesAndResets) {
         EXPECT_FALSE(q);
         EXPECT_EQ(t->getReferenceCount(), 2u);
         r.reset();
-        p = p;  // self-assignment keeps it
+        RefPtr<Tracked>& self = p;
+        p = self;  // self-assignment keeps it
         EXPECT_EQ(t->getReferenceCount(), 1u);
         EXPECT_FALSE(gone);
     }

@@ -189,8 +189,8 @@ TEST_F(TouchTest, BackKeyAndAccelerationSkipDelegatesRegisteredAgainDuringTheDis
     };
     KeypadDispatcher* keys = director()->getKeypadDispatcher();
     Accelerometer* accel = director()->getAccelerometer();
-    const std::function<void()> events[] = {[this] { director()->handleKeyBack(); },
-                                            [this] { director()->handleAcceleration({0, 0, -1, 0}); }};
+    const std::function<void()> events[] = {[] { director()->handleKeyBack(); },
+                                            [] { director()->handleAcceleration({0, 0, -1, 0}); }};
     for (int kind = 0; kind < 2; ++kind) {
         Delegate first, second;
         auto add = [&](Delegate* d) { kind == 0 ? keys->addDelegate(d) : accel->addDelegate(d); };
