@@ -19,7 +19,9 @@ run() {
 run build/test "" "" -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run build/asan "" "" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_SANITIZE=ON
-run build/tsan mirefin_thread_tests "-L threads" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_TSAN=ON
+# clang: its ThreadSanitizer sees races in plain struct copies that GCC's misses.
+run build/tsan mirefin_thread_tests "-L threads" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_TSAN=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # The fuzz tree also compiles the desktop host, so all of the game's code is built with clang.
 run build/fuzz "mirefin_fuzz_targets mirefin_host_desktop" "-L fuzz" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
