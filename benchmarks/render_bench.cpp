@@ -1,6 +1,6 @@
 // Headless drawing cost of the sprite field: the engine on its defaults vs. the loop a user of raw SDL would write.
 // Both draw N copies of a 32 × 32 soft-alpha sprite, each moved every frame, into an 800 × 600
-// software-rendered surface. The engine side is the demo's field (host/desktop/demo_sprites.h)
+// software-rendered surface. The engine side is the demo's field (engine/examples/SpriteField.h)
 // run by the director; the raw side makes one texture in the target's own pixel format and
 // copies it once per sprite.
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/demo_sprites.h"
+#include "engine/examples/SpriteField.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void BM_EngineSprites(benchmark::State& state) {
     }
     d->setRenderer(renderer.get());
     eng::Scene* scene = eng::Scene::create();
-    eng::Layer* field = demo::createSpriteField(n);
+    eng::Layer* field = eng::demo::createSpriteField(n);
     if (!scene || !field) {
         state.SkipWithError("no sprite field");
         return;
@@ -59,14 +59,14 @@ void BM_RawSdlSprites(benchmark::State& state) {
         return;
     }
     const Uint32 format = target->format->format;
-    const std::vector<uint8_t> rgba = demo::spritePixels();
+    const std::vector<uint8_t> rgba = eng::demo::spritePixels();
     std::vector<uint8_t> pixels(rgba.size());
-    SDL_ConvertPixels(demo::kSpriteSize, demo::kSpriteSize, SDL_PIXELFORMAT_RGBA32, rgba.data(), demo::kSpriteSize * 4,
-                      format, pixels.data(), demo::kSpriteSize * 4);
-    SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, demo::kSpriteSize, demo::kSpriteSize);
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), demo::kSpriteSize * 4);
+    SDL_ConvertPixels(eng::demo::kSpriteSize, eng::demo::kSpriteSize, SDL_PIXELFORMAT_RGBA32, rgba.data(), eng::demo::kSpriteSize * 4,
+                      format, pixels.data(), eng::demo::kSpriteSize * 4);
+    SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, eng::demo::kSpriteSize, eng::demo::kSpriteSize);
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), eng::demo::kSpriteSize * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    const float half = demo::kSpriteSize / 2.f;
+    const float half = eng::demo::kSpriteSize / 2.f;
     long frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -74,8 +74,8 @@ void BM_RawSdlSprites(benchmark::State& state) {
         SDL_RenderClear(r);
         for (int i = 0; i < n; ++i) {
             float x = 0, y = 0;
-            demo::spritePosition(i, frame, kWidth, kHeight, x, y);
-            const SDL_FRect dst{x - half, y - half, float(demo::kSpriteSize), float(demo::kSpriteSize)};
+            eng::demo::spritePosition(i, frame, kWidth, kHeight, x, y);
+            const SDL_FRect dst{x - half, y - half, float(eng::demo::kSpriteSize), float(eng::demo::kSpriteSize)};
             SDL_RenderCopyF(r, tex, nullptr, &dst);
         }
         SDL_RenderPresent(r);

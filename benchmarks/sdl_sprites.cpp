@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "benchmarks/sprite_args.h"
-#include "host/desktop/demo_sprites.h"
+#include "engine/examples/SpriteField.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -38,15 +38,15 @@ int main(int argc, char** argv) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(r, &info);
     const Uint32 format = target ? target->format->format : info.texture_formats[0];
-    const std::vector<uint8_t> rgba = demo::spritePixels();
+    const std::vector<uint8_t> rgba = eng::demo::spritePixels();
     std::vector<uint8_t> pixels(rgba.size());
-    SDL_ConvertPixels(demo::kSpriteSize, demo::kSpriteSize, SDL_PIXELFORMAT_RGBA32, rgba.data(), demo::kSpriteSize * 4,
-                      format, pixels.data(), demo::kSpriteSize * 4);
-    SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, demo::kSpriteSize, demo::kSpriteSize);
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), demo::kSpriteSize * 4);
+    SDL_ConvertPixels(eng::demo::kSpriteSize, eng::demo::kSpriteSize, SDL_PIXELFORMAT_RGBA32, rgba.data(), eng::demo::kSpriteSize * 4,
+                      format, pixels.data(), eng::demo::kSpriteSize * 4);
+    SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, eng::demo::kSpriteSize, eng::demo::kSpriteSize);
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), eng::demo::kSpriteSize * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
-    const float half = demo::kSpriteSize / 2.f;
+    const float half = eng::demo::kSpriteSize / 2.f;
     long frame = 0;
     std::chrono::steady_clock::time_point first, last;
     for (bool running = true; running && (args.frames == 0 || frame < args.frames);) {
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
         SDL_RenderClear(r);
         for (int i = 0; i < args.sprites; ++i) {
             float x = 0, y = 0;
-            demo::spritePosition(i, frame, float(args.width), float(args.height), x, y);
-            const SDL_FRect dst{x - half, y - half, float(demo::kSpriteSize), float(demo::kSpriteSize)};
+            eng::demo::spritePosition(i, frame, float(args.width), float(args.height), x, y);
+            const SDL_FRect dst{x - half, y - half, float(eng::demo::kSpriteSize), float(eng::demo::kSpriteSize)};
             SDL_RenderCopyF(r, tex, nullptr, &dst);
         }
         SDL_RenderPresent(r);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "benchmarks/sprite_args.h"
-#include "host/desktop/demo_sprites.h"
+#include "engine/examples/SpriteField.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -17,14 +17,14 @@ int main(int argc, char** argv) {
                             sf::Style::Titlebar | sf::Style::Close);
     window.setVerticalSyncEnabled(false);
     window.setFramerateLimit(0);
-    const std::vector<uint8_t> rgba = demo::spritePixels();
+    const std::vector<uint8_t> rgba = eng::demo::spritePixels();
     sf::Image image;
-    image.create(demo::kSpriteSize, demo::kSpriteSize, rgba.data());
+    image.create(eng::demo::kSpriteSize, eng::demo::kSpriteSize, rgba.data());
     sf::Texture texture;
     if (!texture.loadFromImage(image)) return 1;
     std::vector<sf::Sprite> sprites(size_t(args.sprites), sf::Sprite(texture));
 
-    const float half = demo::kSpriteSize / 2.f;
+    const float half = eng::demo::kSpriteSize / 2.f;
     long frame = 0;
     std::chrono::steady_clock::time_point first, last;
     while (window.isOpen() && (args.frames == 0 || frame < args.frames)) {
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         window.clear(sf::Color::Black);
         for (size_t i = 0; i < sprites.size(); ++i) {
             float x = 0, y = 0;
-            demo::spritePosition(int(i), frame, float(args.width), float(args.height), x, y);
+            eng::demo::spritePosition(int(i), frame, float(args.width), float(args.height), x, y);
             sprites[i].setPosition(x - half, y - half);
             window.draw(sprites[i]);
         }

@@ -1,7 +1,6 @@
 // Chooses the audio engine: the null one headless or without a device, else SDL_mixer.
 #include "engine/audio/AudioEngine.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/backend/sdl/AudioMixerEngine.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AppDescription.h"
 
 namespace eng {
 
@@ -29,7 +29,7 @@ AudioEngine* createFor(const char* backend) {
 
 AudioEngine* AudioEngine::getInstance() {
     if (g_installed) return g_installed;
-    if (!g_default) g_default = createFor(std::getenv("MIREFIN_BACKEND"));
+    if (!g_default) g_default = createFor(AppDescription::current().environment("BACKEND"));
     return g_default;
 }
 

@@ -10,8 +10,8 @@ public:
     virtual ~AudioEngine() = default;
 
     // The engine in use. Chosen on first use by the backend name (selectBackend, else the
-    // environment variable MIREFIN_BACKEND): the null engine for "headless" or when no audio
-    // device opens, else the SDL_mixer engine.
+    // environment variable PREFIX_BACKEND, PREFIX the application description's): the null
+    // engine for "headless" or when no audio device opens, else the SDL_mixer engine.
     static AudioEngine* getInstance();
     // Chooses the default engine for that backend name now, replacing one chosen before.
     static void selectBackend(const char* backendName);

@@ -39,7 +39,8 @@ bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind
         kind = BackendKind::Headless;
         return true;
     }
-    error = "MIREFIN_BACKEND must be \"headless\" or \"window\", not \"" + quoteForTerminal(name) + "\"";
+    error = AppDescription::current().environmentVariable("BACKEND") + " must be \"headless\" or \"window\", not \"" +
+            quoteForTerminal(name) + "\"";
     return false;
 }
 
@@ -121,6 +122,8 @@ private:
 }  // namespace
 
 Runner::Runner(RunnerSettings settings) : m_settings(std::move(settings)) {
+    // Before any flag: the platform's help and defaults name the program's folders.
+    AppDescription::install(m_settings.app);
     m_flags.addSwitch("--headless", "draw into an image instead of a window (needs --script)",
                       [this] { m_headlessFlag = true; });
     m_flags.addValue("--script", "FILE", "play the script's input and screenshots headless at 1/60 s per frame",
@@ -177,7 +180,7 @@ int Runner::run(int argc, const char* const* argv) {
         return 2;
     }
     if (m_help) {
-        std::printf("usage: %s [flags]\n%s", argc > 0 ? argv[0] : "mirefin", m_flags.helpText().c_str());
+        std::printf("usage: %s [flags]\n%s", argc > 0 ? argv[0] : m_settings.app.name.c_str(), m_flags.helpText().c_str());
         return 0;
     }
     if (!m_flags.positional().empty()) {
@@ -186,7 +189,7 @@ int Runner::run(int argc, const char* const* argv) {
     }
     std::string error;
     // A script plays headless: the window backend has no fixed step and no shots.
-    if (!chooseBackend(m_headlessFlag || !m_script.empty(), std::getenv("MIREFIN_BACKEND"), m_backend, error)) {
+    if (!chooseBackend(m_headlessFlag || !m_script.empty(), m_settings.app.environment("BACKEND"), m_backend, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -210,8 +213,8 @@ bool Runner::checkDirectories() const {
     if (m_settings.needsPackage) {
         const std::string dir = FileUtils::getInstance()->getPackagePath();
         if (!FileUtils::checkFilledDirectory(dir, why)) {
-            std::fprintf(stderr, "no application package: %s %s (give --package-dir DIR or set MIREFIN_PACKAGE_DIR)\n",
-                         shown(dir).c_str(), why.c_str());
+            std::fprintf(stderr, "no application package: %s %s (give --package-dir DIR or set %s)\n",
+                         shown(dir).c_str(), why.c_str(), m_settings.app.environmentVariable("PACKAGE_DIR").c_str());
             return false;
         }
     }
@@ -274,7 +277,8 @@ int Runner::runWindow() {
     SDL_InitSubSystem(SDL_INIT_SENSOR);  // no sensor is fine
     const Size size = initialSize();
     if (m_uncapped) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // overrides the window's request for vsync
-    std::unique_ptr<SdlWindow> window = SdlWindow::open(m_settings.title, int(size.width), int(size.height), error);
+    std::unique_ptr<SdlWindow> window =
+        SdlWindow::open(m_settings.app.windowTitle, int(size.width), int(size.height), error);
     if (m_uncapped) SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -301,7 +305,7 @@ int Runner::runWindow() {
     }
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    FrameRateTitle statsTitle(m_settings.title);
+    FrameRateTitle statsTitle(m_settings.app.windowTitle);
     while (status == 0 && !d->shouldQuit()) {
         input.pump();
         if (d->isAnimationStopped()) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/AppDescription.h"
 #include "engine/platform/FlagParser.h"
 
 namespace eng {
@@ -13,8 +14,8 @@ namespace eng {
 enum class BackendKind { Window, Headless };
 
 // The one place the backend is chosen: the --headless flag, else the environment variable
-// MIREFIN_BACKEND ("headless", or "window"/"sdl"/empty for the window). False with a
-// message for any other value.
+// PREFIX_BACKEND of the application description in force ("headless", or "window"/"sdl"/empty
+// for the window). False with a message naming the variable for any other value.
 bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind, std::string& error);
 
 // Whether a window can show with the video driver SDL chose. SDL falls back to its
@@ -23,7 +24,9 @@ bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind
 bool windowCanShow(const char* chosenDriver, const char* requestedDriver, std::string& error);
 
 struct RunnerSettings {
-    std::string title = "Mirefin";
+    // The program: installed for the whole process when the runner is made. Its window title
+    // is the window's.
+    AppDescription app;
     // The game's design size in points; the window (and the headless image) is twice it
     // unless --window WxH says otherwise.
     Size designSize{320, 480};

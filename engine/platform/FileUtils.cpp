@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/platform/AppDescription.h"
+
 namespace eng {
 
 namespace {
@@ -76,7 +78,7 @@ FileUtils* FileUtils::getInstance() {
 std::string FileUtils::getPackagePath() {
     std::lock_guard lock(mutex_);
     if (packagePath_.empty()) {
-        const char* env = std::getenv("MIREFIN_PACKAGE_DIR");
+        const char* env = AppDescription::current().environment("PACKAGE_DIR");
         packagePath_ = (env && *env) ? absoluteDir(env) : binaryDirectory() + "package/";
     }
     return packagePath_;
@@ -99,7 +101,7 @@ std::string FileUtils::getWritablePath() {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         // A relative XDG_DATA_HOME is invalid by its own rules and is ignored.
         std::string base = (xdg && xdg[0] == '/') ? withSlash(xdg) : withSlash(homeDirectory()) + ".local/share/";
-        writablePath_ = base + "mirefin/";
+        writablePath_ = base + withSlash(AppDescription::current().dataFolder);
     }
     if (!writableReady_) writableReady_ = createDirectories(writablePath_);
     return writablePath_;

@@ -13,18 +13,20 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // The package directory: set explicitly (or by --package-dir), else $MIREFIN_PACKAGE_DIR,
-    // else the "package" folder beside the running binary. A relative directory is taken from
-    // the current one when set. Setting "" returns to the default.
+    // The package directory: set explicitly (or by --package-dir), else $PREFIX_PACKAGE_DIR
+    // (PREFIX: the application description's), else the "package" folder beside the running
+    // binary. A relative directory is taken from the current one when set. Setting "" returns
+    // to the default.
     std::string getPackagePath();
     void setPackagePath(const std::string& dir);
 
     // The package path followed by the name; an absolute name is returned unchanged.
     std::string fullPathForFilename(const std::string& name);
 
-    // The writable directory: set explicitly (or by --data-dir), else $XDG_DATA_HOME/mirefin/,
-    // else ~/.local/share/mirefin/. Created (with its parents) when missing. A relative
-    // directory is taken from the current one when set. Setting "" returns to the default.
+    // The writable directory: set explicitly (or by --data-dir), else $XDG_DATA_HOME/FOLDER/,
+    // else ~/.local/share/FOLDER/ (FOLDER: the application description's). Created (with its
+    // parents) when missing. A relative directory is taken from the current one when set.
+    // Setting "" returns to the default.
     std::string getWritablePath();
     void setWritablePath(const std::string& dir);
 

@@ -2,6 +2,7 @@
 #include "engine/platform/FlagParser.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace eng {
 
@@ -84,6 +85,17 @@ std::string FlagParser::helpText() const {
         text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + flags_[i].help + "\n";
     }
     return text;
+}
+
+bool FlagParser::parseWholeNumber(const std::string& text, long min, long max, long& out, std::string& error) {
+    long n = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < min || n > max) {
+        error = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+        return false;
+    }
+    out = n;
+    return true;
 }
 
 }  // namespace eng

@@ -30,6 +30,10 @@ public:
     // One line per flag, in the order they were added: "  --name VALUE  help".
     std::string helpText() const;
 
+    // For value handlers: the whole text as a number from min to max, else false with
+    // "expected a whole number from MIN to MAX".
+    static bool parseWholeNumber(const std::string& text, long min, long max, long& out, std::string& error);
+
 private:
     struct Flag {
         std::string name;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/platform/AppDescription.h"
 #include "engine/platform/MainThreadQueue.h"
 
 namespace eng {
@@ -26,6 +27,7 @@ struct Transfer {
     HttpRequest* request = nullptr;  // retained; released on the main thread only
     HttpRequest::Type type = HttpRequest::Type::GET;
     std::string url;
+    std::string userAgent;
     std::string body;
     std::vector<std::string> headers;
     long connectTimeout = 0;
@@ -167,7 +169,7 @@ struct HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "mirefin");
+        curl_easy_setopt(e, CURLOPT_USERAGENT, t->userAgent.c_str());
         if (t->connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t->connectTimeout);
         if (t->readTimeout > 0) {
             // Nothing arriving and a drip alike: below the floor for the whole time-out fails.
@@ -281,6 +283,7 @@ void HttpClient::send(HttpRequest* request) {
     t->request = request;
     t->type = request->getRequestType();
     t->url = request->getUrl();
+    t->userAgent = AppDescription::current().userAgent;
     t->body = request->requestData();
     t->headers = request->getHeaders();
     t->connectTimeout = connectTimeout_;

@@ -1,6 +1,7 @@
 // The platform's command-line flags: where the package and the writable directory are, configuration overrides.
 #include "engine/platform/PlatformFlags.h"
 
+#include "engine/platform/AppDescription.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 
@@ -38,7 +39,8 @@ void addPlatformFlags(FlagParser& parser) {
                         FileUtils::getInstance()->setPackagePath(v);
                         return true;
                     });
-    parser.addValue("--data-dir", "DIR", "the writable directory (default: $XDG_DATA_HOME/mirefin/)",
+    parser.addValue("--data-dir", "DIR",
+                    "the writable directory (default: $XDG_DATA_HOME/" + AppDescription::current().dataFolder + "/)",
                     [](const std::string& v, std::string& error) {
                         if (!nonEmptyDir(v, error)) return false;
                         FileUtils::getInstance()->setWritablePath(v);

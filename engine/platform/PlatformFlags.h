@@ -8,7 +8,8 @@
 namespace eng {
 
 // Adds --package-dir DIR, --data-dir DIR and --config KEY=VALUE to the parser. Their handlers
-// set FileUtils' directories and Config's overrides as they are parsed.
+// set FileUtils' directories and Config's overrides as they are parsed. The help names the
+// application description's data folder: install the description first.
 void addPlatformFlags(FlagParser& parser);
 
 // Adds a flag taking an http:// or https:// address that overrides the configuration key; the

@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AppDescription.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
 
 namespace {
 
-constexpr const char* kHeader = "# mirefin settings 1";
 
 void escapeInto(std::string& out, const std::string& s, bool isKey) {
     for (char c : s) {
@@ -62,6 +62,8 @@ std::string formatFloat(double v, int digits) {
 }
 
 }  // namespace
+
+std::string UserDefault::header() { return "# " + AppDescription::current().name + " settings 1"; }
 
 UserDefault* UserDefault::getInstance() {
     // Stores are kept for the life of the process: callers may hold the pointer.
@@ -111,7 +113,7 @@ void UserDefault::load() {
 }
 
 std::string UserDefault::encode(const std::map<std::string, std::string>& values) {
-    std::string out = kHeader;
+    std::string out = header();
     out += '\n';
     for (const auto& [key, value] : values) {
         escapeInto(out, key, true);
@@ -125,7 +127,7 @@ std::string UserDefault::encode(const std::map<std::string, std::string>& values
 bool UserDefault::decode(const std::string& text, std::map<std::string, std::string>& values) {
     values.clear();
     auto firstEnd = text.find('\n');
-    if (firstEnd == std::string::npos || text.compare(0, firstEnd, kHeader) != 0) return false;
+    if (firstEnd == std::string::npos || text.compare(0, firstEnd, header()) != 0) return false;
     std::size_t start = firstEnd + 1;
     while (start < text.size()) {
         auto end = text.find('\n', start);

@@ -38,7 +38,12 @@ public:
 
     const std::string& getPath() const { return path_; }
 
-    // The file's text for the given values, and back. decode returns false on a malformed text.
+    // The file's first line, without its newline: "# NAME settings 1", NAME the application
+    // description's, so a file says which program wrote it.
+    static std::string header();
+
+    // The file's text for the given values, and back. decode returns false on a malformed text
+    // (a header other than header() included).
     static std::string encode(const std::map<std::string, std::string>& values);
     static bool decode(const std::string& text, std::map<std::string, std::string>& values);
 

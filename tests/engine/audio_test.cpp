@@ -13,6 +13,7 @@
 #include "engine/backend/sdl/AudioMixerEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/ScopedApp.h"
 #include "support/TempDir.h"
 
 using eng::AudioCall;
@@ -130,8 +131,11 @@ TEST(NullAudio, KeepsPlausibleStateAndClampsVolumes) {
     EXPECT_EQ(audio.callsNamed("setEffectsVolume").size(), volumes.size());
 }
 
+// The first use reads PREFIX_BACKEND, the prefix the application description's.
 TEST(AudioSelection, HeadlessChoosesTheNullEngineAndAnInstalledOneWins) {
-    ASSERT_STREQ(std::getenv("MIREFIN_BACKEND"), "headless");
+    test::ScopedApp scoped(test::otherApp());
+    setenv("KITE_BACKEND", "headless", 1);
+    AudioEngine::end();
     ASSERT_NE(NullAudioEngine::current(), nullptr);
     NullAudioEngine mine;
     AudioEngine::setInstance(&mine);

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/backend/headless/HeadlessRenderer.h"
+#include "engine/examples/SpriteField.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/demo_sprites.h"
 #include "support/Pictures.h"
 
 namespace eng {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/platform/FileUtils.h"
+#include "support/ScopedApp.h"
 #include "support/TempDir.h"
 
 using eng::FileUtils;
@@ -53,27 +54,34 @@ protected:
     TempDir tmp;
 };
 
+// The folder is the application description's: the engine's neutral one, or the program's.
 TEST_F(FilesTest, WritableDirectoryFollowsXdgThenHomeAndIsCreated) {
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", tmp.file("xdg").c_str());
-        files->setWritablePath("");
-        EXPECT_EQ(files->getWritablePath(), tmp.file("xdg/mirefin/"));
-        EXPECT_TRUE(isDir(tmp.file("xdg/mirefin")));
+    for (const eng::AppDescription& app : {eng::AppDescription(), test::otherApp()}) {
+        SCOPED_TRACE(app.dataFolder);
+        test::ScopedApp scoped(app);
+        const std::string folder = app.dataFolder + "/";
+        {
+            ScopedEnv xdg("XDG_DATA_HOME", tmp.file("xdg").c_str());
+            files->setWritablePath("");
+            EXPECT_EQ(files->getWritablePath(), tmp.file("xdg/" + folder));
+            EXPECT_TRUE(isDir(tmp.file("xdg/" + folder)));
+        }
+        {
+            ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+            ScopedEnv home("HOME", tmp.file("home").c_str());
+            files->setWritablePath("");
+            EXPECT_EQ(files->getWritablePath(), tmp.file("home/.local/share/" + folder));
+            EXPECT_TRUE(isDir(tmp.file("home/.local/share/" + folder)));
+        }
+        {
+            // A relative XDG_DATA_HOME is not valid and falls back to the home directory.
+            ScopedEnv xdg("XDG_DATA_HOME", "relative/dir");
+            ScopedEnv home("HOME", tmp.file("home2").c_str());
+            files->setWritablePath("");
+            EXPECT_EQ(files->getWritablePath(), tmp.file("home2/.local/share/" + folder));
+        }
     }
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-        ScopedEnv home("HOME", tmp.file("home").c_str());
-        files->setWritablePath("");
-        EXPECT_EQ(files->getWritablePath(), tmp.file("home/.local/share/mirefin/"));
-        EXPECT_TRUE(isDir(tmp.file("home/.local/share/mirefin")));
-    }
-    {
-        // A relative XDG_DATA_HOME is not valid and falls back to the home directory.
-        ScopedEnv xdg("XDG_DATA_HOME", "relative/dir");
-        ScopedEnv home("HOME", tmp.file("home2").c_str());
-        files->setWritablePath("");
-        EXPECT_EQ(files->getWritablePath(), tmp.file("home2/.local/share/mirefin/"));
-    }
+    EXPECT_EQ(eng::AppDescription().dataFolder, "app");
 }
 
 TEST_F(FilesTest, ExplicitWritableDirectoryGetsSeparatorAndIsCreated) {
@@ -82,9 +90,12 @@ TEST_F(FilesTest, ExplicitWritableDirectoryGetsSeparatorAndIsCreated) {
     EXPECT_TRUE(isDir(tmp.file("a/b/c")));
 }
 
+// The variable is named by the description's prefix: another program's is not read.
 TEST_F(FilesTest, PackageDirectoryFromEnvironmentOrSetting) {
+    test::ScopedApp scoped(test::otherApp());
     {
-        ScopedEnv env("MIREFIN_PACKAGE_DIR", tmp.file("pkg").c_str());
+        ScopedEnv env("KITE_PACKAGE_DIR", tmp.file("pkg").c_str());
+        ScopedEnv app("APP_PACKAGE_DIR", tmp.file("app-pkg").c_str());
         files->setPackagePath("");
         EXPECT_EQ(files->getPackagePath(), tmp.file("pkg/"));
         files->setPackagePath(tmp.file("other/"));
@@ -92,7 +103,7 @@ TEST_F(FilesTest, PackageDirectoryFromEnvironmentOrSetting) {
     }
     {
         // Without a setting or the variable: "package" beside the binary.
-        ScopedEnv env("MIREFIN_PACKAGE_DIR", nullptr);
+        ScopedEnv env("KITE_PACKAGE_DIR", nullptr);
         files->setPackagePath("");
         std::string p = files->getPackagePath();
         EXPECT_EQ(p.substr(p.size() - 9), "/package/");

@@ -25,6 +25,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Utf8.h"
 #include "support/Pictures.h"
+#include "support/ScopedApp.h"
 #include "support/TempDir.h"
 
 namespace eng {
@@ -166,6 +167,28 @@ TEST(RunnerTest, TheBackendIsChosenByFlagOrEnvironment) {
         if (c.ok) EXPECT_EQ(kind, c.kind);
         else EXPECT_NE(error.find("gpu"), std::string::npos);
     }
+}
+
+// The runner installs the host's description before its flags: the help, the environment it
+// reads and its messages name that program, not another.
+TEST(RunnerTest, TheHostsDescriptionNamesTheFlagsTheVariablesAndTheMessages) {
+    test::ScopedApp restore(AppDescription::current());
+    RunnerSettings settings;
+    settings.app = test::otherApp();
+    Runner runner(settings);
+    EXPECT_EQ(AppDescription::current().environmentPrefix, "KITE");
+    const char* help[] = {"kite", "--help"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runner.run(2, help), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("$XDG_DATA_HOME/kite-data/"), std::string::npos);
+
+    setenv("KITE_BACKEND", "gpu", 1);
+    Runner again(settings);
+    const char* plain[] = {"kite"};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(again.run(1, plain), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("KITE_BACKEND must be"), std::string::npos);
+    unsetenv("KITE_BACKEND");
 }
 
 TEST(RunnerTest, AWindowNeedsADisplayUnlessAnInvisibleDriverWasAskedFor) {
@@ -427,11 +450,13 @@ TEST(WindowRunTest, AnEndAskedForWhileTheLoopIsStoppedLeavesTheLoop) {
             void applicationDidEnterBackground() override {}
             void applicationWillEnterForeground() override {}
         } app;
-        setenv("MIREFIN_BACKEND", "window", 1);
+        setenv(AppDescription().environmentVariable("BACKEND").c_str(), "window", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const char* argv[] = {"mirefin", "--window", "64x96", "--data-dir", data.path().c_str()};
-        Runner runner;
+        const char* argv[] = {"app", "--window", "64x96", "--data-dir", data.path().c_str()};
+        RunnerSettings settings;
+        settings.needsPackage = false;  // the app draws nothing from a package
+        Runner runner(settings);
         _exit(runner.run(5, argv));
     }
     int status = 0;

@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "support/ScopedApp.h"
 #include "support/TempDir.h"
 
 using eng::HttpClient;
@@ -184,6 +185,10 @@ protected:
         server.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
             arrive(req);
             res.set_content("hello loach " + req.get_param_value("n"), "text/plain");
+        });
+        server.Get("/agent", [this](const httplib::Request& req, httplib::Response& res) {
+            arrive(req);
+            res.set_content(req.get_header_value("User-Agent"), "text/plain");
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(pattern(8 << 20), "application/octet-stream");
@@ -360,6 +365,19 @@ TEST_F(HttpTest, AnswerPastTheSizeLimitFailsAndSaysSo) {
     EXPECT_FALSE(a.ok);
     EXPECT_TRUE(a.body.size() <= (1u << 20)) << a.body.size();
     EXPECT_NE(a.error.find("larger than 1048576 bytes"), std::string::npos) << a.error;
+}
+
+// Each request names the program described when it was sent.
+TEST_F(HttpTest, TheUserAgentIsTheApplicationDescriptions) {
+    const std::vector<eng::AppDescription> apps = {eng::AppDescription(), test::otherApp()};
+    for (const eng::AppDescription& app : apps) {
+        test::ScopedApp scoped(app);
+        send(request("/agent", app.name));
+    }
+    runFramesUntil(apps.size());
+    std::map<std::string, std::string> agents;  // by tag: the answers may come in either order
+    for (const Answer& a : receiver->answers) agents[a.tag] = a.body;
+    EXPECT_EQ(agents, (std::map<std::string, std::string>{{"app", "app"}, {"kite", "kite/2"}}));
 }
 
 TEST_F(HttpTest, PostBodyIsReceivedByteForByte) {

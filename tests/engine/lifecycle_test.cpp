@@ -106,9 +106,11 @@ TEST(Lifecycle, ScriptCommandsMoveTheHeadlessRunToTheBackgroundAndBack) {
     test::TempDir tmp;
     test::writeFile(tmp.file("run.script"), "wait 0.5\nbackground\nwait 0.5\nbackground\nforeground\nwait 0.5\n");
     FrameCountingApp app;
-    eng::Runner runner;
+    eng::RunnerSettings settings;
+    settings.needsPackage = false;  // the app draws nothing from a package
+    eng::Runner runner(settings);
     const std::string script = tmp.file("run.script"), data = tmp.file("data");
-    const char* argv[] = {"mirefin", "--headless", "--script", script.c_str(), "--data-dir", data.c_str(),
+    const char* argv[] = {"app", "--headless", "--script", script.c_str(), "--data-dir", data.c_str(),
                           "--out-dir", tmp.path().c_str()};
     ASSERT_EQ(runner.run(8, argv), 0);
 

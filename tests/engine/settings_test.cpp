@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "support/ScopedApp.h"
 #include "support/TempDir.h"
 
 using eng::UserDefault;
@@ -99,9 +100,10 @@ TEST_F(SettingsTest, ValuesAreOnDiskAsSoonAsTheyAreSet) {
 }
 
 TEST_F(SettingsTest, BrokenFileIsSetAsideAndTheStoreStartsEmpty) {
-    const std::string header = "# mirefin settings 1\n";
+    const std::string header = UserDefault::header() + "\n";
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"no header", "music=true\n"},
+        {"another program's header", "# kite settings 1\nmusic=false\n"},
         {"foreign bytes", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
         {"line without =", header + "music\n"},
         {"unknown escape", header + "music=\\q\n"},
@@ -120,6 +122,22 @@ TEST_F(SettingsTest, BrokenFileIsSetAsideAndTheStoreStartsEmpty) {
         store.setBoolForKey("music", false);
         EXPECT_FALSE(UserDefault(path()).getBoolForKey("music", true));
     }
+}
+
+// The header names the program that wrote the file, from its application description: a file
+// saved under that description reads back, with or without the engine's default one.
+TEST_F(SettingsTest, TheHeaderNamesTheProgram) {
+    for (const eng::AppDescription& app : {eng::AppDescription(), test::otherApp()}) {
+        SCOPED_TRACE(app.name);
+        test::ScopedApp scoped(app);
+        const std::string header = "# " + app.name + " settings 1\n";
+        EXPECT_EQ(UserDefault::encode({{"music", "false"}}), header + "music=false\n");
+        test::writeFile(path(), header + "music=false\nname=loach\n");
+        UserDefault store(path());
+        EXPECT_FALSE(store.getBoolForKey("music", true));
+        EXPECT_EQ(store.getStringForKey("name"), "loach");
+    }
+    EXPECT_EQ(UserDefault::header(), "# app settings 1");
 }
 
 TEST_F(SettingsTest, UnreadableFileStartsEmptyAndIsLeftAlone) {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <set>
 
-#include "host/desktop/demo_widgets.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
+#include "engine/examples/WidgetsDemo.h"
 #include "engine/render/Scale9Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"

@@ -1,5 +1,5 @@
 // A demo of the engine: sprites from a sheet drawn at start-up, actions, a menu and a touch layer.
-#include "DemoApp.h"
+#include "engine/examples/DemoApp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/action/Actions.h"
+#include "engine/examples/WidgetsDemo.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "demo_widgets.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -257,6 +257,13 @@ bool DemoApp::applicationDidFinishLaunching() {
     scene->addChild(content);
     d->runWithScene(scene);
     return true;
+}
+
+std::string DemoApp::frameSummary() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "sprite field: %d sprites, %ld frames, %.1f frames per second", m_sprites,
+                  m_stats.frames, m_stats.perSecond());
+    return line;
 }
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 // A demo of the engine (sprites from a sheet with actions, a menu, a layer's own touch handler).
 #pragma once
-#include "demo_sprites.h"
+#include <string>
+
+#include "engine/examples/SpriteField.h"
 #include "engine/platform/Application.h"
 
 namespace eng {
@@ -21,6 +23,8 @@ public:
 
     // The sprite field's frames so far (none in the other modes).
     const demo::FrameStats& frameStats() const { return m_stats; }
+    // The line a sprite-field run prints at exit: its sprites, frames and frames per second.
+    std::string frameSummary() const;
 
 private:
     bool m_widgets;

@@ -5,10 +5,10 @@ namespace eng {
 class Layer;
 }
 
-namespace demo {
+namespace eng::demo {
 
 // A layer laid out for a 320 × 480 design screen, built from generated pictures (it needs
 // no package files). Returned in the deferred-release state.
-eng::Layer* createWidgetsDemo();
+Layer* createWidgetsDemo();
 
-}  // namespace demo
+}  // namespace eng::demo

@@ -8,7 +8,7 @@ namespace eng {
 class Layer;
 }
 
-namespace demo {
+namespace eng::demo {
 
 // The sprite is this many pixels square.
 inline constexpr int kSpriteSize = 32;
@@ -55,6 +55,6 @@ struct FrameStats {
 // sprites on their paths, moved at every frame's update; the back key ends. `stats`
 // (optional, not owned, must outlive the layer) counts the frames. Returned in the
 // deferred-release state; nullptr when the sprite cannot be made.
-eng::Layer* createSpriteField(int count, FrameStats* stats = nullptr);
+Layer* createSpriteField(int count, FrameStats* stats = nullptr);
 
-}  // namespace demo
+}  // namespace eng::demo

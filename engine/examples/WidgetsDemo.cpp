@@ -1,5 +1,5 @@
 // The widgets demo screen: Chinese and Latin labels, a char-map number, nine-slice boxes, a scroll view and a text box.
-#include "demo_widgets.h"
+#include "engine/examples/WidgetsDemo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
 
-namespace demo {
-
-using namespace eng;
+namespace eng::demo {
 
 namespace {
 
@@ -180,4 +178,4 @@ Layer* createWidgetsDemo() {
     return layer;
 }
 
-}  // namespace demo
+}  // namespace eng::demo

@@ -1,5 +1,5 @@
 // The sprite field drawn through the engine with its defaults: one texture, one sprite node per copy.
-#include "demo_sprites.h"
+#include "engine/examples/SpriteField.h"
 
 #include <chrono>
 #include <new>
@@ -9,7 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 
-namespace demo {
+namespace eng::demo {
 
 namespace {
 
@@ -80,4 +80,4 @@ eng::Layer* createSpriteField(int count, FrameStats* stats) {
     return nullptr;
 }
 
-}  // namespace demo
+}  // namespace eng::demo
