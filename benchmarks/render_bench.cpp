@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "benchmarks/raw_sprite.h"
 #include "engine/examples/SpriteField.h"
 
 namespace {
@@ -59,13 +60,13 @@ void BM_RawSdlSprites(benchmark::State& state) {
         return;
     }
     const Uint32 format = target->format->format;
-    const std::vector<uint8_t> rgba = eng::demo::spritePixels();
-    std::vector<uint8_t> pixels(rgba.size());
-    SDL_ConvertPixels(eng::demo::kSpriteSize, eng::demo::kSpriteSize, SDL_PIXELFORMAT_RGBA32, rgba.data(), eng::demo::kSpriteSize * 4,
-                      format, pixels.data(), eng::demo::kSpriteSize * 4);
-    SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, eng::demo::kSpriteSize, eng::demo::kSpriteSize);
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), eng::demo::kSpriteSize * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_Texture* tex = bench::makeRawSpriteTexture(r, format);
+    if (!tex) {
+        state.SkipWithError(SDL_GetError());
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+        return;
+    }
     const float half = eng::demo::kSpriteSize / 2.f;
     long frame = 0;
     for (auto _ : state) {

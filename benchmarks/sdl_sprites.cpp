@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchmarks/raw_sprite.h"
 #include "benchmarks/sprite_args.h"
 #include "engine/examples/SpriteField.h"
 
 int main(int argc, char** argv) {
-    const auto started = std::chrono::steady_clock::now();
+    bench::FrameReport report;
     bench::SpriteArgs args;
     if (!bench::parseSpriteArgs(argc, argv, args, true)) return 2;
     if (SDL_Init(args.headless ? 0 : SDL_INIT_VIDEO) != 0) {
@@ -38,18 +39,15 @@ int main(int argc, char** argv) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(r, &info);
     const Uint32 format = target ? target->format->format : info.texture_formats[0];
-    const std::vector<uint8_t> rgba = eng::demo::spritePixels();
-    std::vector<uint8_t> pixels(rgba.size());
-    SDL_ConvertPixels(eng::demo::kSpriteSize, eng::demo::kSpriteSize, SDL_PIXELFORMAT_RGBA32, rgba.data(), eng::demo::kSpriteSize * 4,
-                      format, pixels.data(), eng::demo::kSpriteSize * 4);
-    SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, eng::demo::kSpriteSize, eng::demo::kSpriteSize);
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), eng::demo::kSpriteSize * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_Texture* tex = bench::makeRawSpriteTexture(r, format);
+    if (!tex) {
+        std::fprintf(stderr, "cannot make the sprite texture: %s\n", SDL_GetError());
+        return 1;
+    }
 
     const float half = eng::demo::kSpriteSize / 2.f;
-    long frame = 0;
-    std::chrono::steady_clock::time_point first, last;
-    for (bool running = true; running && (args.frames == 0 || frame < args.frames);) {
+    for (bool running = true; running && (args.frames == 0 || report.frames() < args.frames);) {
+        const long frame = report.frames();
         for (SDL_Event e; SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running = false;
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -61,17 +59,9 @@ int main(int argc, char** argv) {
             SDL_RenderCopyF(r, tex, nullptr, &dst);
         }
         SDL_RenderPresent(r);
-        last = std::chrono::steady_clock::now();
-        if (frame++ == 0) {
-            first = last;
-            std::printf("first frame shown %.1f ms after main() began\n",
-                        std::chrono::duration<double, std::milli>(first - started).count());
-            std::fflush(stdout);
-        }
+        report.presented();
     }
-    const double seconds = std::chrono::duration<double>(last - first).count();
-    std::printf("sprite field: %ld sprites, %ld frames, %.1f frames per second\n", args.sprites, frame,
-                frame > 1 && seconds > 0 ? double(frame - 1) / seconds : 0.0);
+    report.finish(args.sprites);
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(r);
     if (target) SDL_FreeSurface(target);

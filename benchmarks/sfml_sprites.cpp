@@ -10,7 +10,7 @@
 #include "engine/examples/SpriteField.h"
 
 int main(int argc, char** argv) {
-    const auto started = std::chrono::steady_clock::now();
+    bench::FrameReport report;
     bench::SpriteArgs args;
     if (!bench::parseSpriteArgs(argc, argv, args, false)) return 2;
     sf::RenderWindow window(sf::VideoMode(unsigned(args.width), unsigned(args.height)), "SFML sprites",
@@ -25,9 +25,8 @@ int main(int argc, char** argv) {
     std::vector<sf::Sprite> sprites(size_t(args.sprites), sf::Sprite(texture));
 
     const float half = eng::demo::kSpriteSize / 2.f;
-    long frame = 0;
-    std::chrono::steady_clock::time_point first, last;
-    while (window.isOpen() && (args.frames == 0 || frame < args.frames)) {
+    while (window.isOpen() && (args.frames == 0 || report.frames() < args.frames)) {
+        const long frame = report.frames();
         for (sf::Event e; window.pollEvent(e);)
             if (e.type == sf::Event::Closed || (e.type == sf::Event::KeyPressed && e.key.code == sf::Keyboard::Escape))
                 window.close();
@@ -39,16 +38,8 @@ int main(int argc, char** argv) {
             window.draw(sprites[i]);
         }
         window.display();
-        last = std::chrono::steady_clock::now();
-        if (frame++ == 0) {
-            first = last;
-            std::printf("first frame shown %.1f ms after main() began\n",
-                        std::chrono::duration<double, std::milli>(first - started).count());
-            std::fflush(stdout);
-        }
+        report.presented();
     }
-    const double seconds = std::chrono::duration<double>(last - first).count();
-    std::printf("sprite field: %ld sprites, %ld frames, %.1f frames per second\n", args.sprites, frame,
-                frame > 1 && seconds > 0 ? double(frame - 1) / seconds : 0.0);
+    report.finish(args.sprites);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The command line the sprite-field comparison programs share with the game binary's --demo-sprites run.
 #pragma once
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -48,5 +49,32 @@ inline bool parseSpriteArgs(int argc, char** argv, SpriteArgs& a, bool headlessA
     }
     return true;
 }
+
+// The two lines every comparison program prints: when the first frame was presented, counted from the
+// start of main(), and the frames per second from then to the last one.
+class FrameReport {
+public:
+    FrameReport() : m_started(std::chrono::steady_clock::now()) {}
+    // Call after each present.
+    void presented() {
+        m_last = std::chrono::steady_clock::now();
+        if (m_frames++ == 0) {
+            m_first = m_last;
+            std::printf("first frame shown %.1f ms after main() began\n",
+                        std::chrono::duration<double, std::milli>(m_first - m_started).count());
+            std::fflush(stdout);
+        }
+    }
+    long frames() const { return m_frames; }
+    void finish(long sprites) const {
+        const double seconds = std::chrono::duration<double>(m_last - m_first).count();
+        std::printf("sprite field: %ld sprites, %ld frames, %.1f frames per second\n", sprites, m_frames,
+                    m_frames > 1 && seconds > 0 ? double(m_frames - 1) / seconds : 0.0);
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_started, m_first, m_last;
+    long m_frames = 0;
+};
 
 }  // namespace bench
