@@ -5,12 +5,13 @@
 #include <map>
 #include <string>
 
-#include "App/ConfigDefaults.h"
 #include "App/FreeGoldTimer.h"
-#include "App/HostBridge.h"
+#include "App/RecordDump.h"
 #include "App/SmartRes.h"
 #include "Common/AudioManager.h"
+#include "Common/ConfigDefaults.h"
 #include "Common/GBK2UTF8.h"
+#include "Common/HostBridge.h"
 #include "Data/PublicTool.h"
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
@@ -95,6 +96,8 @@ bool GameApp::applicationDidFinishLaunching() {
     CheckFirstRun();
     // 6. The hub, the package tables and the record stores.
     PublicTool::sharedPublicTool()->GameDataInit();
+    // The luck record and the collection join the state dump once their stores are loaded.
+    RegisterRecordDumps();
     // 7. The collection store again: loaded by GameDataInit already, so this returns at once.
     RewardInfo::SetFileNameFullPath((eng::FileUtils::getInstance()->getWritablePath() + "data2").c_str());
     RewardInfo::GetRewardInfo()->Load();

@@ -1,7 +1,7 @@
 // The game's own command-line flags: the base addresses of its servers and its share link.
 #include "App/GameFlags.h"
 
-#include "App/ConfigDefaults.h"
+#include "Common/ConfigDefaults.h"
 #include <string>
 
 #include "engine/platform/PlatformFlags.h"

@@ -8,14 +8,13 @@
 #include <random>
 #include <string>
 
-#include "App/ConfigDefaults.h"
-#include "App/HostBridge.h"
+#include "Common/ConfigDefaults.h"
 #include "Common/CopyFileTool.h"
 #include "Common/CryptoUtil.h"
+#include "Common/HostBridge.h"
 #include "Common/RecordFile.h"
 #include "Common/Scramble.h"
 #include "Data/PayInfo.h"
-#include "Data/RecordDump.h"
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
 #include "Rules/OddsModel.h"
@@ -86,7 +85,6 @@ void PublicTool::GameDataInit() {
     RewardInfo::GetRewardInfo()->Load();
     PayInfo::SetFileNameFullPath((dir + "data4").c_str());
     PayInfo::GetPayInfo()->Load();
-    RegisterRecordDumps();
 
     setHandValue(SHOUTYPE_NVREN);
     setHandValue(SHOUTYPE_LAOREN);

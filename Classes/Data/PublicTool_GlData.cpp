@@ -1,7 +1,7 @@
 // The odds configuration: the local odds file, the odds request, its answer handler and the answer's import.
 #include <vector>
 
-#include "App/ConfigDefaults.h"
+#include "Common/ConfigDefaults.h"
 #include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "Rules/OddsCodec.h"

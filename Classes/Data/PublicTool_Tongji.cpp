@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "App/ConfigDefaults.h"
-#include "App/HostBridge.h"
+#include "Common/ConfigDefaults.h"
+#include "Common/HostBridge.h"
 #include "Common/InputParse.h"
 #include "Common/RecordFile.h"
 #include "Data/PublicTool.h"

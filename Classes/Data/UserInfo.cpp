@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "App/ConfigDefaults.h"
 #include "Common/AES.h"
 #include "Common/AudioManager.h"
+#include "Common/ConfigDefaults.h"
 #include "Common/Scramble.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"

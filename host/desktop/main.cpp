@@ -5,7 +5,7 @@
 
 #include "App/FreeGoldTimer.h"
 #include "App/GameApp.h"
-#include "App/GameDescription.h"
+#include "Common/GameDescription.h"
 #include "App/GameFlags.h"
 #include "Data/PublicTool.h"
 #include "DesktopHost.h"

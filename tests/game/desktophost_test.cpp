@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "App/HostBridge.h"
+#include "Common/HostBridge.h"
 #include "engine/platform/Clipboard.h"
 #include "host/desktop/DesktopHost.h"
 #include "support/HostFixture.h"

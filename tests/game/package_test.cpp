@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "App/ConfigDefaults.h"
-#include "Rules/GailvDefaults.h"
+#include "Common/ConfigDefaults.h"
 #include "Data/UserLevData.h"
+#include "Rules/GailvDefaults.h"
 #include "engine/platform/Config.h"
 #include "support/PackageDir.h"
 #include "support/TempDir.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "App/ConfigDefaults.h"
-#include "App/HostBridge.h"
+#include "Common/ConfigDefaults.h"
 #include "Common/CryptoUtil.h"
+#include "Common/HostBridge.h"
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/Config.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "App/GameDump.h"
-#include "Data/RecordDump.h"
+#include "App/RecordDump.h"
 #include "Data/RewardInfo.h"
 #include "support/TempDir.h"
 #include "support/TestHub.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "App/HostBridge.h"
+#include "Common/HostBridge.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 #include "support/TestHub.h"

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "App/ConfigDefaults.h"
 #include "App/HostBridge.h"
 #include "Common/AES.h"
+#include "Common/ConfigDefaults.h"
 #include "Common/Scramble.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "App/HostBridge.h"
+#include "Common/HostBridge.h"
 
 namespace test {
 

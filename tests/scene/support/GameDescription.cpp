@@ -1,6 +1,6 @@
 // These tests run the game's code in-process: they use the game's names, as its binary does, so
 // what they store (settings, data folder) is what the game reads.
-#include "App/GameDescription.h"
+#include "Common/GameDescription.h"
 
 namespace {
 

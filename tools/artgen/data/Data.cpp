@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "App/ConfigDefaults.h"
+#include "Common/ConfigDefaults.h"
 #include "Rules/OddsTables.h"
 #include "tools/artgen/Files.h"
 #include "tools/artgen/Generators.h"

@@ -1,5 +1,5 @@
 // The luck record and the collection as JSON, for the headless dump.
-#include "Data/RecordDump.h"
+#include "App/RecordDump.h"
 
 #include <sstream>
 
