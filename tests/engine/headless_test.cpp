@@ -217,9 +217,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the game binary headless with the script file; shots land in the folder.
+// Runs the engine's demo binary headless with the script file; shots land in the folder.
 RunResult runScriptFile(const TempDir& dir, const std::string& scriptPath, const std::string& extra = "") {
-    const std::string cmd = std::string("'") + MIREFIN_BINARY + "' --demo --headless --script '" + scriptPath +
+    const std::string cmd = std::string("'") + ENGINE_DEMO_BINARY + "' --headless --script '" + scriptPath +
                             "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' " + extra + " 2>'" +
                             dir.file("stderr.txt") + "'";
     RunResult r;
@@ -349,12 +349,12 @@ TEST(HeadlessRunTest, BadCommandLinesScriptsAndShotNamesFailClearly) {
         EXPECT_FALSE(std::ifstream(dir.file("first.png")).good()) << c.script << c.extra;
     }
     TempDir dir;
-    std::string cmd = std::string("'") + MIREFIN_BINARY + "' --headless 2>'" + dir.file("e") + "'";
+    std::string cmd = std::string("'") + ENGINE_DEMO_BINARY + "' --headless 2>'" + dir.file("e") + "'";
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     // A script without --headless still plays headless, even where a window is the default.
     test::writeFile(dir.file("s.txt"), "shot plain\n");
-    cmd = "MIREFIN_BACKEND=window '" + std::string(MIREFIN_BINARY) + "' --demo --script '" + dir.file("s.txt") +
+    cmd = "ENGINE_DEMO_BACKEND=window '" + std::string(ENGINE_DEMO_BINARY) + "' --script '" + dir.file("s.txt") +
           "' --out-dir '" + dir.path() + "' --data-dir '" + dir.path() + "' 2>'" + dir.file("e") + "'";
     raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0);
@@ -401,11 +401,11 @@ TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
     TempDir dir;
     const std::string err = dir.file("stderr.txt");
     const std::string dataDir = dir.path();
-    std::vector<std::string> args = {MIREFIN_BINARY, "--demo", "--data-dir", dataDir, "--window", "200x300"};
+    std::vector<std::string> args = {ENGINE_DEMO_BINARY, "--data-dir", dataDir, "--window", "200x300"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envs = {"MIREFIN_BACKEND=window", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> envs = {"ENGINE_DEMO_BACKEND=window", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     std::vector<char*> envp;
     for (std::string& e : envs) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -413,7 +413,7 @@ TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, MIREFIN_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid, ENGINE_DEMO_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     auto logged = [&] { return test::readFile(err); };
     // Wait (at most a minute) until the window is up, then let a few frames run.
