@@ -6,8 +6,10 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <type_traits>
 
 #include "Data/PublicTool.h"
+#include "Rules/OddsLayout.h"
 #include "Data/UserInfo.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -36,6 +38,27 @@ std::string num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
     return buf;
+}
+
+// A table of the odds tables as JSON: an array for an array, the numbers of a record as an array in
+// the odds file's order, a number as itself.
+template <typename T>
+std::string JsonOfTable(const T& v) {
+    if constexpr (std::is_array_v<T>) {
+        std::string out = "[";
+        for (const auto& e : v) out.append(out.size() > 1 ? "," : "").append(JsonOfTable(e));
+        return out + "]";
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return num(v);
+    } else {
+        std::string out = "[";
+        auto add = [&out](const auto& n) {
+            out.append(out.size() > 1 ? "," : "").append(num(n));
+            return true;
+        };
+        rules::VisitNumbers(v, rules::kFileOrder, add);
+        return out + "]";
+    }
 }
 
 std::string profileJson() {
@@ -72,29 +95,15 @@ std::string hubJson() {
         o << (first ? "" : ",") << "{\"pos\":" << pos << ",\"hand\":" << static_cast<int>(hand) << "}";
         first = false;
     }
-    o << "],\"nvrenBoxBonus\":" << h->nvrenBoxBonus;
-    o << ",\"betData\":"
-      << array(h->betData, 3, [](const BET_DATA(&table)[5]) {
-             return array(table, 5, [](const BET_DATA& r) {
-                 std::string row = "[";
-                 row.append(num(r.beilv)).append(",").append(num(r.minMoney)).append(",").append(num(r.maxMoney));
-                 return row.append("]");
-             });
-         });
-    o << ",\"gailvTable\":" << array(h->gailvTable, 6, [](const int32_t(&row)[6]) { return JsonInts(row, 6); });
-    o << ",\"putongRange\":"
-      << array(h->putongRange, 6, [](const PUTONG_RANGE& r) { return JsonInts(&r.minMoney, 2); });
-    o << ",\"teshuRange\":" << array(h->teshuRange, 22, [](const TESHU_RANGE& r) { return JsonInts(&r.minPlay, 3); });
-    o << ",\"beiquData\":" << array(h->beiquData, 4, [](const int32_t(&row)[3]) { return JsonInts(row, 3); });
-    o << ",\"beiquMoney\":" << array(h->beiquMoney, 4, [](const int32_t(&row)[4]) { return JsonInts(row, 4); });
-    o << ",\"shoutaoGailv\":" << JsonInts(h->shoutaoGailv, 6) << ",\"spareTable\":" << JsonInts(h->spareTable, 6)
-      << ",\"paidaGailv\":" << JsonInts(h->paidaGailv, 3) << ",\"coinBase\":" << JsonInts(h->coinBase, 5)
-      << ",\"coinJiaCheng\":" << array(h->coinJiaCheng, 5, [](float f) { return num(f); });
-    o << ",\"niqiuTable\":" << array(h->niqiuTable, 4, [](const NIQIU_DATA(&zone)[35]) {
-        return array(zone, 35, [](const NIQIU_DATA& e) { return JsonInts(&e.picture, 2); });
-    });
-    o << ",\"niqiuGold\":" << JsonInts(h->niqiuGold, 6) << ",\"niqiuGoldGailv\":" << JsonInts(h->niqiuGoldGailv, 6)
-      << ",\"niqiuCD\":" << JsonInts(h->niqiuCD, 3);
+    o << "]";
+    // The odds tables by their names, walked as the odds file orders them.
+    const rules::OddsTables& tables = *h;
+    auto named = [&o](const char* name, const auto& table) {
+        o << ",\"" << name << "\":" << JsonOfTable(table);
+        return true;
+    };
+    rules::VisitFixedTables(tables, rules::kFileOrder, named);
+    rules::VisitTailTables(tables, named);
     o << ",\"boxGailv\":{";
     first = true;
     for (const auto& [zone, entries] : h->boxGailv) {
@@ -114,8 +123,7 @@ std::string hubJson() {
           << ",\"number\":" << item.number << ",\"imgname\":" << JsonString(item.imgname) << "}";
         first = false;
     }
-    o << "],\"newPlayerConfig\":"
-      << array(h->newPlayerConfig, 6, [](const NEWPLAYERGAILVCONFIG_DATA& e) { return JsonInts(&e.niqiuId, 3); });
+    o << "]";
     // The timer thread adds to the counters: copy them under their lock.
     TONGJI_DATA t;
     TONGJI_SAVED_COUNT s;
