@@ -1,10 +1,8 @@
-// Safe readers for outside input: saturating number parsing, token walking, bounded reads, guarded XML.
+// Safe readers for outside input: bounded reads and guarded XML.
 #include "Common/InputParse.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <tinyxml.h>
 
@@ -16,9 +14,6 @@ constexpr int kMaxXmlDepth = 64;
 // looking for the terminator among them: a text cut off inside a character steps up to three bytes past its end.
 constexpr std::size_t kXmlStepPadding = 4;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Whether the parser takes the text (which starts with '<') for an element: a letter, '_' or any
 // byte from 127 up must follow.
 bool OpensElement(std::string_view tag) {
@@ -28,60 +23,6 @@ bool OpensElement(std::string_view tag) {
 }
 
 }  // namespace
-
-int LeadingInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) return static_cast<int>(-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
-
-float LeadingFraction(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // Only digits or a point may start the number: from_chars would also take "inf" and "nan".
-    if (i >= text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0.0f;
-    float value = 0.0f;
-    auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    if (ec != std::errc() || end == text.data() + i || !std::isfinite(value)) return 0.0f;
-    return negative ? -value : value;
-}
-
-bool TokenCursor::Next(std::string_view& token) {
-    while (!m_rest.empty()) {
-        size_t bar = m_rest.find('|');
-        std::string_view piece = m_rest.substr(0, bar);
-        m_rest = bar == std::string_view::npos ? std::string_view() : m_rest.substr(bar + 1);
-        if (!piece.empty()) {
-            token = piece;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TokenCursor::NextInt(int& out) {
-    std::string_view token;
-    if (!Next(token)) return false;
-    out = LeadingInt(token);
-    return true;
-}
-
-bool TokenCursor::NextFloat(float& out) {
-    std::string_view token;
-    if (!Next(token)) return false;
-    out = LeadingFraction(token);
-    return true;
-}
 
 bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>& data) {
     data.clear();
@@ -159,12 +100,5 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::string& path, std::size_t maxByt
     doc.Parse(text.c_str());
     return !doc.Error();
 }
-
-const char* AttributeText(const TiXmlElement* e, const char* name) {
-    const char* text = e->Attribute(name);
-    return text ? text : "";
-}
-
-int AttributeInt(const TiXmlElement* e, const char* name) { return LeadingInt(AttributeText(e, name)); }
 
 }  // namespace inputparse

@@ -3,6 +3,7 @@
 
 #include "Common/InputParse.h"
 #include "Data/PublicTool.h"
+#include "Data/XmlAttributes.h"
 #include "engine/platform/FileUtils.h"
 
 using inputparse::AttributeInt;

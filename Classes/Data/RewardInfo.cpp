@@ -10,6 +10,7 @@
 
 #include "Common/InputParse.h"
 #include "Data/PublicTool.h"
+#include "Data/XmlAttributes.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {

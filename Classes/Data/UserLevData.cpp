@@ -7,6 +7,7 @@
 #include "Common/InputParse.h"
 #include "Common/XMLReadAndWrite.h"
 #include "Data/UserData.h"
+#include "Data/XmlAttributes.h"
 #include "engine/platform/FileUtils.h"
 
 UserLevData::UserLevData() : UserLevData(eng::FileUtils::getInstance()->getWritablePath() + "LevName.xml") {}
