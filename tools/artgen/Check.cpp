@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Sheets.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 
 #include <algorithm>
@@ -404,19 +405,25 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Title screen (no advert bar).
     {
-        double fw = s.w("xinxifankui_1_1.png");
-        double cx = W - 50, fx = cx - 1.2 * fw, ox = fx - 1.2 * fw;
+        namespace T = Layout::Title;
+        namespace TP = Layout::Title::Picture;
+        auto box = [&](const char* what, Layout::Point at, const char* picture, Layout::Point anchor = {}) {
+            Layout::Rect b = Layout::bounds(at, s.size(picture), anchor);
+            return R{what, b.x, b.y, b.w, b.h};
+        };
+        const Layout::Size feedback = s.size(TP::kFeedback);
+        const Layout::Point centre = {0.5, 0.5};
         std::vector<R> r = {
-            {"start", W / 2 - s.w("zhujiemian_2_1.png") / 2, H / 2 - s.h("zhujiemian_2_1.png") / 2, s.w("zhujiemian_2_1.png"), s.h("zhujiemian_2_1.png")},
-            {"settings", W / 2 - s.w("zhujiemian_1_1.png") / 2, H / 3 - s.h("zhujiemian_1_1.png") / 2, s.w("zhujiemian_1_1.png"), s.h("zhujiemian_1_1.png")},
-            {"credits", cx, H - 50, s.w("zhujiemian_3_1.png"), s.h("zhujiemian_3_1.png")},
-            {"feedback", fx, H - 48, fw, s.h("xinxifankui_1_1.png")},
-            {"offer wall", ox, H - 48, s.w("ui_jifenqiang_01.png"), s.h("ui_jifenqiang_01.png")},
-            {"claim / countdown panel", 10, H - s.h("zhujiemian_4_2.png") - 10, s.w("zhujiemian_4_2.png"), s.h("zhujiemian_4_2.png")},
+            box("start", T::start(), TP::kStart, centre),
+            box("settings", T::settings(), TP::kSettings, centre),
+            box("credits", T::credits(0), TP::kCredits),
+            box("feedback", T::feedback(feedback, 0), TP::kFeedback),
+            box("offer wall", T::offerWall(feedback, 0), TP::kOfferWall),
+            box("claim / countdown panel", T::claim(s.size(TP::kClaim), 0), TP::kClaim),
         };
         layout("title screen", r, W, H, p);
-        double pw = s.w("zhujiemian_4_1.png");
-        if (40 + 28 + 9 + 28 + 9 + 2 * 14 > pw) p->push_back("title screen: the countdown digits run past their panel");
+        if (T::countdown().seconds + 2 * T::kDigitCell.w > s.w(TP::kPanel))
+            p->push_back("title screen: the countdown digits run past their panel");
     }
     // Zone selection.
     {

@@ -4,6 +4,7 @@
 
 #include "Check.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 #include "art/Art.h"
 
@@ -252,21 +253,25 @@ bool machine(const Catalog& c, const std::string& dir, std::string* e) {
 bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     {
         Mock m(c);
-        m.put("zhujiemian_5.png", 0, 0);
-        m.put("zhujiemian_2_1.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("zhujiemian_1_1.png", W / 2, H / 3, 0.5, 0.5);
-        m.put("zhujiemian_3_1.png", W - 50, H - 50);
-        double fw = m.w("xinxifankui_1_1.png");
-        m.put("xinxifankui_1_1.png", W - 50 - 1.2 * fw, H - 48);
-        m.put("ui_jifenqiang_01.png", W - 50 - 2.4 * fw, H - 48);
-        double py = H - m.h("zhujiemian_4_2.png") - 10;
-        m.put("zhujiemian_4_1.png", 10, py);
-        double mid = py + m.h("zhujiemian_4_1.png") / 2;
-        m.number("ui_daojishishuzi.png", "07", 10 + 40, mid - 6.5, 1, &kRed);
-        m.put("ui_maohao.png", 10 + 68, mid, 0, 0.5);
-        m.number("ui_daojishishuzi.png", "59", 10 + 77, mid - 6.5, 1, &kRed);
-        m.put("ui_maohao.png", 10 + 105, mid, 0, 0.5);
-        m.number("ui_daojishishuzi.png", "30", 10 + 114, mid - 6.5, 1, &kRed);
+        namespace T = Layout::Title;
+        namespace TP = Layout::Title::Picture;
+        m.put(TP::kBackground, 0, 0);
+        m.put(TP::kStart, T::start(), {0.5, 0.5});
+        m.put(TP::kSettings, T::settings(), {0.5, 0.5});
+        m.put(TP::kCredits, T::credits(0));
+        const Layout::Size feedback = m.size(TP::kFeedback);
+        m.put(TP::kFeedback, T::feedback(feedback, 0));
+        m.put(TP::kOfferWall, T::offerWall(feedback, 0));
+        const Layout::Point panel = T::claim(m.size(TP::kClaim), 0);
+        m.put(TP::kPanel, panel);
+        const double mid = panel.y + T::countdownRow(m.size(TP::kPanel));
+        const double digits = mid - T::kDigitCell.h * T::kCountdownAnchor.y;
+        const T::Countdown cd = T::countdown();
+        m.number(TP::kDigits, "07", panel.x + cd.hours, digits, 1, &kRed);
+        m.put(TP::kColon, {panel.x + cd.firstColon, mid}, T::kCountdownAnchor);
+        m.number(TP::kDigits, "59", panel.x + cd.minutes, digits, 1, &kRed);
+        m.put(TP::kColon, {panel.x + cd.secondColon, mid}, T::kCountdownAnchor);
+        m.number(TP::kDigits, "30", panel.x + cd.seconds, digits, 1, &kRed);
         if (!m.write(dir + "/screen_title.png", e)) return false;
     }
     {
