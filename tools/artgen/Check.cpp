@@ -4,6 +4,7 @@
 
 #include "Files.h"
 #include "Sheets.h"
+#include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
@@ -449,13 +450,16 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Collection book: seven lines in view, five cards and the reward button in a row.
     {
-        double P = s.h("niqiu_jihuan_1.png"), PW = s.w("niqiu_jihuan_1.png"), Rh = s.h("niqiu_jihuan_4.png"), RW = s.w("niqiu_jihuan_4.png");
+        namespace B = Layout::Book;
+        namespace BP = Layout::Book::Picture;
+        const Layout::Size panel = s.size(BP::kPanel), row = s.size(BP::kRow), card = s.size(fmt(BP::kCard, 1));
+        double P = panel.h, PW = panel.w, Rh = row.h, RW = row.w;
         if (PW > W || P > H) p->push_back("collection book: the panel is larger than the screen");
-        if (P - 95 < 7 * Rh - 25 - 1e-6) p->push_back("collection book: the view does not hold the seven lines");
+        if (B::view(panel).h < B::kLinesInView * Rh - B::kOpenTrim - 1e-6)
+            p->push_back("collection book: the view does not hold the seven lines");
         if (RW > PW) p->push_back("collection book: a row is wider than the panel");
-        double cw = s.w("ui_souji01.png"), ch = s.h("ui_souji01.png");
-        if (ch + 3 > Rh) p->push_back("collection book: the cards are taller than a row");
-        double cardsEnd = (cw + 4) * 4 + 10 + cw;
+        if (card.h + B::kCardStart.y > Rh) p->push_back("collection book: the cards are taller than a row");
+        double cardsEnd = B::card(B::kCardsInRow - 1, card).x + card.w;
         double buttonW = 0;
         for (const ReferencedFrame& ref : refs)
             if (ref.look == "button" || ref.look == "button_off" || ref.look == "claimed" || ref.look == "button_down") {

@@ -3,6 +3,7 @@
 #include "Preview.h"
 
 #include "Check.h"
+#include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
@@ -320,23 +321,26 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
         Mock m(c);
         const int none[5] = {0, 0, 0, 0, 0};
         pond(m, "chitang", 16, none, 0);
-        double P = m.h("niqiu_jihuan_1.png"), PW = m.w("niqiu_jihuan_1.png");
-        double px = W / 2 - PW / 2, py = H / 2 - P / 2;
-        m.put("niqiu_jihuan_1.png", px, py);
-        m.put("niqiu_youxi_7.png", px + 10, py + P - m.h("niqiu_youxi_7.png"));
-        double R = m.h("niqiu_jihuan_4.png"), RW = m.w("niqiu_jihuan_4.png");
+        namespace B = Layout::Book;
+        namespace BP = Layout::Book::Picture;
+        const Layout::Size panel = m.size(BP::kPanel), row = m.size(BP::kRow);
+        double px = W / 2 - panel.w / 2, py = H / 2 - panel.h / 2;
+        m.put(BP::kPanel, px, py);
+        const Layout::Point back = B::returnButton(panel, m.size(BP::kReturn), 0);
+        m.put(BP::kReturn, px + back.x, py + back.y);
         // Seven rows from the top of the view down.
-        double viewTop = py + 10 + (P - 95) + 25;
-        for (int line = 0; line < 7; ++line) {
-            double ry = viewTop - (line + 1) * R;
-            double rx = px + (PW - RW) / 2;
+        double viewTop = py + B::kViewY + B::view(panel).h + B::kOpenTrim;
+        for (int line = 0; line < B::kLinesInView; ++line) {
+            double ry = viewTop - (line + 1) * row.h;
+            double rx = px + (panel.w - row.w) / 2;
             if (ry < py + 5) break;
-            m.put("niqiu_jihuan_4.png", rx, ry);
-            for (int i = 0; i < 5; ++i) {
+            m.put(BP::kRow, rx, ry);
+            for (int i = 0; i < B::kCardsInRow; ++i) {
                 int tag = line * 5 + i + 1;
                 bool got = (tag * 7) % 5 != 0 || line == 0;
-                std::string card = got ? fmt("ui_souji%02d.png", tag) : "ui_souji_suo.png";
-                m.put(card, rx + (m.w(card) + 4) * i + 10, ry + 3);
+                std::string card = got ? fmt(BP::kCard, tag) : BP::kLock;
+                const Layout::Point at = B::card(i, m.size(card));
+                m.put(card, rx + at.x, ry + at.y);
             }
         }
         if (!m.write(dir + "/screen_book.png", e)) return false;
