@@ -6,6 +6,7 @@
 #include "Sheets.h"
 #include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/SettingsLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 
@@ -470,24 +471,28 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Settings, chooser, share, whack and win screens.
     {
-        double PW = s.w("niqiu_shezhi_1.png"), PH = s.h("niqiu_shezhi_1.png");
-        double patx = (PW - 2 * s.w("niqiu_shezhi_2.png")) / 3 + 8;
-        double sx = 110, sy = 115 - 20 - s.h("niqiu_shezhi_10.png");
+        namespace St = Layout::Settings;
+        namespace SP = Layout::Settings::Picture;
+        auto box = [&](const char* what, Layout::Point at, const char* picture) {
+            return R{what, at.x, at.y, s.w(picture), s.h(picture)};
+        };
+        const Layout::Size panel = s.size(SP::kPanel), patButton = s.size(SP::kPat);
+        double PW = panel.w, PH = panel.h;
         std::vector<R> r = {
-            {"back", 10, PH - s.h("niqiu_youxi_7.png") - 10, s.w("niqiu_youxi_7.png"), s.h("niqiu_youxi_7.png")},
-            {"sound", 60, PH - s.h("niqiu_shezhi_6.png") - 80, s.w("niqiu_shezhi_6.png"), s.h("niqiu_shezhi_6.png")},
-            {"music", PW - 60 - s.w("niqiu_shezhi_8.png"), PH - s.h("niqiu_shezhi_6.png") - 80, s.w("niqiu_shezhi_8.png"), s.h("niqiu_shezhi_8.png")},
-            {"pat", patx, 115, s.w("niqiu_shezhi_2.png"), s.h("niqiu_shezhi_2.png")},
-            {"shake", PW - patx - s.w("niqiu_shezhi_5.png"), 115, s.w("niqiu_shezhi_5.png"), s.h("niqiu_shezhi_5.png")},
-            {"share Sina", sx, sy, s.w("niqiu_shezhi_10.png"), s.h("niqiu_shezhi_10.png")},
-            {"share Tencent", sx + s.w("niqiu_shezhi_10.png") + 30, sy, s.w("niqiu_shezhi_11.png"), s.h("niqiu_shezhi_11.png")},
+            box("back", St::back(panel, s.size(SP::kBack), 0), SP::kBack),
+            box("sound", St::sound(panel, s.size(SP::kSound)), SP::kSound),
+            box("music", St::music(panel, s.size(SP::kSound), s.size(SP::kMusic)), SP::kMusic),
+            box("pat", St::pat(panel, patButton, St::kSettingsModes), SP::kPat),
+            box("shake", St::shake(panel, patButton, s.size(SP::kShake), St::kSettingsModes), SP::kShake),
+            box("share Sina", St::shareSina(s.size(SP::kShareSina)), SP::kShareSina),
+            box("share Tencent", St::shareTencent(s.size(SP::kShareSina)), SP::kShareTencent),
         };
         layout("settings panel", r, PW, PH, p);
         layout("settings", {{"panel", W / 2 - PW / 2, H / 2 - PH / 2, PW, PH}}, W, H, p);
-        double CW = s.w("niqiu_shezhi_12.PNG"), CH = s.h("niqiu_shezhi_12.PNG");
-        double cpx = (CW - 2 * s.w("niqiu_shezhi_2.png")) / 3 + 5;
-        layout("control-mode chooser", {{"pat", cpx, 45, s.w("niqiu_shezhi_2.png"), s.h("niqiu_shezhi_2.png")},
-                                        {"shake", CW - cpx - s.w("niqiu_shezhi_5.png"), 45, s.w("niqiu_shezhi_5.png"), s.h("niqiu_shezhi_5.png")}},
+        const Layout::Size chooser = s.size(SP::kChooserPanel);
+        double CW = chooser.w, CH = chooser.h;
+        layout("control-mode chooser", {box("pat", St::pat(chooser, patButton, St::kChooserModes), SP::kPat),
+                                        box("shake", St::shake(chooser, patButton, s.size(SP::kShake), St::kChooserModes), SP::kShake)},
                CW, CH, p);
         layout("control-mode chooser", {{"panel", W / 2 - CW / 2, H / 2 - CH / 2, CW, CH}}, W, H, p);
         double cw = s.w("weibo_11.png"), chh = s.h("weibo_11.png");

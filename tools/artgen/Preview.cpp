@@ -5,6 +5,7 @@
 #include "Check.h"
 #include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/SettingsLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 #include "art/Art.h"
@@ -391,19 +392,19 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
         Mock m(c);
         const int none[5] = {0, 0, 0, 0, 0};
         pond(m, "chitang", 16, none, 0);
-        double PW = m.w("niqiu_shezhi_1.png"), PH = m.h("niqiu_shezhi_1.png");
-        double px = W / 2 - PW / 2, py = H / 2 - PH / 2;
-        m.put("niqiu_shezhi_1.png", px, py);
-        m.put("niqiu_youxi_7.png", px + 10, py + PH - m.h("niqiu_youxi_7.png") - 10);
-        double sy = py + PH - m.h("niqiu_shezhi_6.png") - 80;
-        m.put("niqiu_shezhi_6.png", px + 60, sy);
-        m.put("niqiu_shezhi_9.png", px + PW - 60 - m.w("niqiu_shezhi_8.png"), sy);
-        double patx = (PW - 2 * m.w("niqiu_shezhi_2.png")) / 3 + 8;
-        m.put("niqiu_shezhi_3.png", px + patx, py + 115);
-        m.put("niqiu_shezhi_5.png", px + PW - patx - m.w("niqiu_shezhi_5.png"), py + 115);
-        double shy = py + 115 - 20 - m.h("niqiu_shezhi_10.png");
-        m.put("niqiu_shezhi_10.png", px + 110, shy);
-        m.put("niqiu_shezhi_11.png", px + 110 + m.w("niqiu_shezhi_10.png") + 30, shy);
+        namespace St = Layout::Settings;
+        namespace SP = Layout::Settings::Picture;
+        const Layout::Size panel = m.size(SP::kPanel), patButton = m.size(SP::kPat);
+        double px = W / 2 - panel.w / 2, py = H / 2 - panel.h / 2;
+        auto in = [&](Layout::Point q) { return Layout::Point{px + q.x, py + q.y}; };
+        m.put(SP::kPanel, px, py);
+        m.put(SP::kBack, in(St::back(panel, m.size(SP::kBack), 0)));
+        m.put(SP::kSound, in(St::sound(panel, m.size(SP::kSound))));
+        m.put(SP::kMusicOff, in(St::music(panel, m.size(SP::kSound), m.size(SP::kMusic))));
+        m.put(SP::kPatChosen, in(St::pat(panel, patButton, St::kSettingsModes)));
+        m.put(SP::kShake, in(St::shake(panel, patButton, m.size(SP::kShake), St::kSettingsModes)));
+        m.put(SP::kShareSina, in(St::shareSina(m.size(SP::kShareSina))));
+        m.put(SP::kShareTencent, in(St::shareTencent(m.size(SP::kShareSina))));
         if (!m.write(dir + "/screen_settings.png", e)) return false;
     }
     return true;
