@@ -7,6 +7,7 @@
 #include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
+#include "Scene/Layout/WinLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 
@@ -504,8 +505,9 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
         layout("whack-the-loach", {{"skip", 5, H - kh - 5, kw, kh},
                                    {"gold panel", W - s.w("niqiu_youxi_19.png"), H - s.h("niqiu_youxi_19.png"), s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")}},
                W, H, p);
-        if (s.h("changjing_shenglihuamian_3.png") < 115 + 25) p->push_back("win screen: the gold label would fall off the victory picture");
-        layout("win screen", {{"trophy", 10, H - s.h("changjing_jiangbei_0.png"), s.w("changjing_jiangbei_0.png"), s.h("changjing_jiangbei_0.png")}}, W, H, p);
+        namespace WP = Layout::Win::Picture;
+        if (s.h(WP::kVictory) < Layout::Win::kGoldBelowTop + 25) p->push_back("win screen: the gold label would fall off the victory picture");
+        layout("win screen", {box("trophy", Layout::Win::trophy(s.size(WP::kTrophy), 0), WP::kTrophy)}, W, H, p);
         double bw = s.w("ui_baoxiang_background.png"), bh = s.h("ui_baoxiang_background.png");
         layout("treasure chest", {{"background", W / 2 - bw / 2, H / 2 - bh / 2, bw, bh}}, W, H, p);
         layout("treasure chest", {{"title", W / 2 - s.w("biaoti.png") / 2, H / 2 + 150 - s.h("biaoti.png") / 2, s.w("biaoti.png"), s.h("biaoti.png")}}, W, H, p);

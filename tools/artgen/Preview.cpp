@@ -6,6 +6,7 @@
 #include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
+#include "Scene/Layout/WinLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 #include "art/Art.h"
@@ -348,17 +349,21 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     }
     {
         Mock m(c);
-        m.put("changjing_shenglihuamian_0.png", 0, H, 0, 1);
-        m.put("zhua_32_1.png", 100, 100);
-        m.put("zhua_9_2.png", 105, 100);
-        m.put("changjing_shenglihuamian_3.png", 0, 0);
+        namespace Wn = Layout::Win;
+        namespace WP = Layout::Win::Picture;
+        m.put(WP::kVictoryTop, Wn::victoryTop(), Wn::kVictoryTopAnchor);
+        m.put(fmt(WP::kCaught, 32, 1), Wn::caught(0));
+        m.put(fmt(WP::kCaught, 9, 2), Wn::caught(1));
+        m.put(WP::kVictory, 0, 0);
         TextStyle t;
         t.family = "round";
         t.size = 40;
         t.fill = kRed;
-        m.text("+220", W / 2, m.h("changjing_shenglihuamian_3.png") - 115, t);
-        m.put("changjing_jiangbei_0.png", 10, H - m.h("changjing_jiangbei_0.png"));
-        m.put("ui_souji09.png", W / 2 - 20, 300);
+        const Layout::Point gold = Wn::goldLabel(m.size(WP::kVictory));
+        m.text("+220", gold.x, gold.y, t);
+        m.put(WP::kTrophy, Wn::trophy(m.size(WP::kTrophy), 0));
+        // A card on its way to the trophy.
+        m.put(fmt(WP::kCard, 9), Wn::cardStart().x, 300);
         if (!m.write(dir + "/screen_win.png", e)) return false;
     }
     {
