@@ -7,6 +7,7 @@
 #include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
+#include "Scene/Layout/WhackLayout.h"
 #include "Scene/Layout/WinLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
@@ -501,9 +502,10 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
         double fw = s.w("weibo_21.png"), fh = s.h("weibo_21.png");
         layout("share screen", {{"frame", W / 2 - fw / 2, H / 2 - fh / 2, fw, fh}}, W, H, p);
         layout("share screen frame", {{"text box", 160 - 134 - (W / 2 - fw / 2), 340 - 70 - (H / 2 - fh / 2), 268, 140}}, fw, fh, p);
-        double kw = s.w("ui_daniqiu_tiaoguo00.png"), kh = s.h("ui_daniqiu_tiaoguo00.png");
-        layout("whack-the-loach", {{"skip", 5, H - kh - 5, kw, kh},
-                                   {"gold panel", W - s.w("niqiu_youxi_19.png"), H - s.h("niqiu_youxi_19.png"), s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")}},
+        namespace Wh = Layout::Whack;
+        namespace WhP = Layout::Whack::Picture;
+        layout("whack-the-loach", {box("skip", Wh::skip(s.size(WhP::kSkip)), WhP::kSkip),
+                                   box("gold panel", Wh::goldPanel(s.size(WhP::kGoldPanel)), WhP::kGoldPanel)},
                W, H, p);
         namespace WP = Layout::Win::Picture;
         if (s.h(WP::kVictory) < Layout::Win::kGoldBelowTop + 25) p->push_back("win screen: the gold label would fall off the victory picture");

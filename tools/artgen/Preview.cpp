@@ -6,6 +6,7 @@
 #include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
+#include "Scene/Layout/WhackLayout.h"
 #include "Scene/Layout/WinLayout.h"
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
@@ -382,11 +383,16 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     {
         Mock m(c);
         const int kinds[5] = {3, 17, 0, 25, 8};
-        pond(m, "chitang", 16, kinds, 55);
-        double gw = m.w("niqiu_youxi_19.png"), gh = m.h("niqiu_youxi_19.png");
-        m.put("niqiu_youxi_19.png", W - gw, H - gh);
-        m.number("ui_gold_number.png", "236", W - gw + 25, H - gh + gh / 2 - 5.5, 1, &kRed);
-        m.put("ui_daniqiu_tiaoguo00.png", 5, H - m.h("ui_daniqiu_tiaoguo00.png") - 5);
+        // Half-way up the hop, from holes lower than the machine's.
+        const double rise = (Layout::Whack::kLow + Layout::Whack::kHigh) / 2 - (Layout::Whack::kBelowStripTop - M::kBelowStripTop);
+        pond(m, "chitang", 16, kinds, rise);
+        namespace Wh = Layout::Whack;
+        namespace WhP = Layout::Whack::Picture;
+        const Layout::Size panel = m.size(WhP::kGoldPanel);
+        const Layout::Point gold = Wh::goldPanel(panel), number = Wh::goldNumber(panel);
+        m.put(WhP::kGoldPanel, gold);
+        m.number(M::kGoldNumber, "236", {gold.x + number.x, gold.y + number.y}, &kRed);
+        m.put(WhP::kSkip, Wh::skip(m.size(WhP::kSkip)));
         m.put("guangxiao03.png", 90, 180, 0.5, 0.5);
         m.put("chuizi2.png", 90, 180, 0.5, 0.5);
         m.number("ui_daniqiu_jia.png", "/3", 150, 250, 1, nullptr);
