@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Sheets.h"
 #include "Scene/Layout/BookLayout.h"
+#include "Scene/Layout/ChestLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
 #include "Scene/Layout/WhackLayout.h"
@@ -475,8 +476,9 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     {
         namespace St = Layout::Settings;
         namespace SP = Layout::Settings::Picture;
-        auto box = [&](const char* what, Layout::Point at, const char* picture) {
-            return R{what, at.x, at.y, s.w(picture), s.h(picture)};
+        auto box = [&](const char* what, Layout::Point at, const std::string& picture, Layout::Point anchor = {}) {
+            Layout::Rect b = Layout::bounds(at, s.size(picture), anchor);
+            return R{what, b.x, b.y, b.w, b.h};
         };
         const Layout::Size panel = s.size(SP::kPanel), patButton = s.size(SP::kPat);
         double PW = panel.w, PH = panel.h;
@@ -510,9 +512,10 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
         namespace WP = Layout::Win::Picture;
         if (s.h(WP::kVictory) < Layout::Win::kGoldBelowTop + 25) p->push_back("win screen: the gold label would fall off the victory picture");
         layout("win screen", {box("trophy", Layout::Win::trophy(s.size(WP::kTrophy), 0), WP::kTrophy)}, W, H, p);
-        double bw = s.w("ui_baoxiang_background.png"), bh = s.h("ui_baoxiang_background.png");
-        layout("treasure chest", {{"background", W / 2 - bw / 2, H / 2 - bh / 2, bw, bh}}, W, H, p);
-        layout("treasure chest", {{"title", W / 2 - s.w("biaoti.png") / 2, H / 2 + 150 - s.h("biaoti.png") / 2, s.w("biaoti.png"), s.h("biaoti.png")}}, W, H, p);
+        namespace Ch = Layout::Chest;
+        namespace ChP = Layout::Chest::Picture;
+        layout("treasure chest", {box("background", Ch::middle(), ChP::kBackground, {0.5, 0.5})}, W, H, p);
+        layout("treasure chest", {box("title", Ch::title(), ChP::kTitle, {0.5, 0.5})}, W, H, p);
     }
 }
 

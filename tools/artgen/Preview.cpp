@@ -4,6 +4,7 @@
 
 #include "Check.h"
 #include "Scene/Layout/BookLayout.h"
+#include "Scene/Layout/ChestLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
 #include "Scene/Layout/WhackLayout.h"
@@ -371,13 +372,16 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
         Mock m(c);
         const int none[5] = {0, 0, 0, 0, 0};
         pond(m, "chitang", 16, none, 0);
-        m.shade(148 / 255.0);
-        m.put("ui_baoxiang_background.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("beijingguang.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("biaoti.png", W / 2, H / 2 + 150, 0.5, 0.5);
-        m.put("xiangzi03.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("ui_shouji_faguang.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("baoxiangxing.png", W / 2 - 50, H / 2 + 50, 0.5, 0.5, 3);
+        namespace Ch = Layout::Chest;
+        namespace ChP = Layout::Chest::Picture;
+        const Layout::Point centre = {0.5, 0.5};
+        m.shade(Ch::kShadeOpacity / 255.0);
+        m.put(ChP::kBackground, Ch::middle(), centre);
+        m.put(ChP::kLight, Ch::middle(), centre);
+        m.put(ChP::kTitle, Ch::title(), centre);
+        m.put(ChP::kOpenChest, Ch::middle(), centre);
+        m.put(ChP::kGlow, Ch::middle(), centre);  // the chest's centre, the chest being centred
+        m.put(ChP::kStar, Ch::star(0), centre, Ch::kStarScale);
         if (!m.write(dir + "/screen_chest.png", e)) return false;
     }
     {
