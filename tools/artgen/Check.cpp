@@ -8,6 +8,7 @@
 #include "Scene/Layout/ChestLayout.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
+#include "Scene/Layout/ShareLayout.h"
 #include "Scene/Layout/WhackLayout.h"
 #include "Scene/Layout/WinLayout.h"
 #include "Scene/Layout/TitleLayout.h"
@@ -499,11 +500,17 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
                                         box("shake", St::shake(chooser, patButton, s.size(SP::kShake), St::kChooserModes), SP::kShake)},
                CW, CH, p);
         layout("control-mode chooser", {{"panel", W / 2 - CW / 2, H / 2 - CH / 2, CW, CH}}, W, H, p);
-        double cw = s.w("weibo_11.png"), chh = s.h("weibo_11.png");
-        layout("share screen", {{"cancel", 10, H - chh - 10, cw, chh}, {"send", W - s.w("weibo_14.png") - 10, H - chh - 10, s.w("weibo_14.png"), s.h("weibo_14.png")}}, W, H, p);
-        double fw = s.w("weibo_21.png"), fh = s.h("weibo_21.png");
-        layout("share screen", {{"frame", W / 2 - fw / 2, H / 2 - fh / 2, fw, fh}}, W, H, p);
-        layout("share screen frame", {{"text box", 160 - 134 - (W / 2 - fw / 2), 340 - 70 - (H / 2 - fh / 2), 268, 140}}, fw, fh, p);
+        namespace Sh = Layout::Share;
+        namespace ShP = Layout::Share::Picture;
+        const Layout::Size cancel = s.size(ShP::kCancel);
+        layout("share screen", {box("cancel", Sh::cancel(cancel, 0), ShP::kCancel),
+                                box("send", Sh::send(s.size(ShP::kSend), cancel, 0), ShP::kSend)},
+               W, H, p);
+        const Layout::Rect frame = Layout::bounds(Sh::frame(0), s.size(ShP::kFrame), {0.5, 0.5});
+        layout("share screen", {{"frame", frame.x, frame.y, frame.w, frame.h}}, W, H, p);
+        // The text box, in the frame's coordinates.
+        const Layout::Rect text = Layout::bounds(Sh::textBox(0), Sh::kTextBox, {0.5, 0.5});
+        layout("share screen frame", {{"text box", text.x - frame.x, text.y - frame.y, text.w, text.h}}, frame.w, frame.h, p);
         namespace Wh = Layout::Whack;
         namespace WhP = Layout::Whack::Picture;
         layout("whack-the-loach", {box("skip", Wh::skip(s.size(WhP::kSkip)), WhP::kSkip),
