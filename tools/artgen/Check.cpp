@@ -7,6 +7,7 @@
 #include "Scene/Layout/BookLayout.h"
 #include "Scene/Layout/ChestLayout.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/PondLayout.h"
 #include "Scene/Layout/SettingsLayout.h"
 #include "Scene/Layout/ShareLayout.h"
 #include "Scene/Layout/WhackLayout.h"
@@ -305,10 +306,10 @@ void sizeRules(const Sizes& s) {
             std::string n = fmt("background_%s0%d.png", sc, i);
             if (!s.c.find(n, nullptr)) continue;
             if (s.w(n) != W) p.push_back("\"" + n + "\" must be 320 points wide");
-            if (s.h(n) <= 17) p.push_back("\"" + n + "\" is too low for its overlap");
+            if (s.h(n) <= Layout::Pond::largestOverlap()) p.push_back("\"" + n + "\" is too low for its overlap");
             sum += s.h(n);
         }
-        if (sum - 3 * M::kStripOverlap < H || sum - 49 < H) {
+        if (sum - 3 * M::kStripOverlap < H || sum - Layout::Pond::totalOverlap() < H) {
             std::snprintf(msg, sizeof msg, "the strips of \"%s\" stack to %g points, short of the 480-point screen", sc,
                           sum - 3 * M::kStripOverlap);
             p.push_back(msg);
