@@ -296,7 +296,7 @@ void sizeRules(const Sizes& s) {
     for (int v = 1; v <= 99; ++v) s.same({"niqiu_Nu01.png", fmt("niqiu_Nu%02d.png", v)});
     for (int p = 1; p <= 35; ++p) s.same({"ui_souji_suo.png", fmt("ui_souji%02d.png", p)});
     s.same({"ui_chenghao_L0.png", "ui_chenghao_L5.png"});
-    for (const char* n : {"zhujiemian_5.png", "ui_beijing.png", "mingdan_1.png"}) s.exact(n, W, H);
+    for (const char* n : {Layout::Title::Picture::kBackground, Layout::Zones::kBackground, Layout::Share::Picture::kCredits}) s.exact(n, W, H);
 
     // Scenery strips fill the screen when stacked with the machine's and the other screens' overlaps.
     char msg[300];
