@@ -1,5 +1,8 @@
-// The pond strips: stacked upward with overlaps 16, 17 and 16, each drawn behind the one below.
+// The pond strips of the secondary screens, stacked upward as the pond table gives them, each drawn
+// behind the one below.
 #include "Scene/BackgroundLayer.h"
+
+#include "Scene/Layout/PondLayout.h"
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -16,22 +19,11 @@ BackgroundLayer* BackgroundLayer::create() {
 
 bool BackgroundLayer::init() {
     if (!eng::Layer::init()) return false;
-    struct Strip {
-        const char* frame;
-        float overlap;  // with the strip below
-        int z;
-    };
-    static constexpr Strip kStrips[] = {
-        {"background_chitang04.png", 0, 0},
-        {"background_chitang03.png", 16, -2},
-        {"background_chitang02.png", 17, -4},
-        {"background_chitang01.png", 16, -6},
-    };
     float top = 0;  // the top edge of the strip below
-    for (const Strip& strip : kStrips) {
-        eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(strip.frame);
+    for (const Layout::Pond::Strip& strip : Layout::Pond::kStrips) {
+        eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(strip.picture);
         if (!sprite) continue;
-        float y = top - strip.overlap;
+        float y = top - static_cast<float>(strip.overlap);
         sprite->setAnchorPoint(eng::Vec2{0, 0});
         sprite->setPosition(0, y);
         addChild(sprite, strip.z);

@@ -4,7 +4,15 @@
 
 #include "Files.h"
 #include "Sheets.h"
+#include "Scene/Layout/BookLayout.h"
+#include "Scene/Layout/ChestLayout.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/PondLayout.h"
+#include "Scene/Layout/SettingsLayout.h"
+#include "Scene/Layout/ShareLayout.h"
+#include "Scene/Layout/WhackLayout.h"
+#include "Scene/Layout/WinLayout.h"
+#include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 
 #include <algorithm>
@@ -288,7 +296,7 @@ void sizeRules(const Sizes& s) {
     for (int v = 1; v <= 99; ++v) s.same({"niqiu_Nu01.png", fmt("niqiu_Nu%02d.png", v)});
     for (int p = 1; p <= 35; ++p) s.same({"ui_souji_suo.png", fmt("ui_souji%02d.png", p)});
     s.same({"ui_chenghao_L0.png", "ui_chenghao_L5.png"});
-    for (const char* n : {"zhujiemian_5.png", "ui_beijing.png", "mingdan_1.png"}) s.exact(n, W, H);
+    for (const char* n : {Layout::Title::Picture::kBackground, Layout::Zones::kBackground, Layout::Share::Picture::kCredits}) s.exact(n, W, H);
 
     // Scenery strips fill the screen when stacked with the machine's and the other screens' overlaps.
     char msg[300];
@@ -298,10 +306,10 @@ void sizeRules(const Sizes& s) {
             std::string n = fmt("background_%s0%d.png", sc, i);
             if (!s.c.find(n, nullptr)) continue;
             if (s.w(n) != W) p.push_back("\"" + n + "\" must be 320 points wide");
-            if (s.h(n) <= 17) p.push_back("\"" + n + "\" is too low for its overlap");
+            if (s.h(n) <= Layout::Pond::largestOverlap()) p.push_back("\"" + n + "\" is too low for its overlap");
             sum += s.h(n);
         }
-        if (sum - 3 * M::kStripOverlap < H || sum - 49 < H) {
+        if (sum - 3 * M::kStripOverlap < H || sum - Layout::Pond::totalOverlap() < H) {
             std::snprintf(msg, sizeof msg, "the strips of \"%s\" stack to %g points, short of the 480-point screen", sc,
                           sum - 3 * M::kStripOverlap);
             p.push_back(msg);
@@ -404,19 +412,25 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Title screen (no advert bar).
     {
-        double fw = s.w("xinxifankui_1_1.png");
-        double cx = W - 50, fx = cx - 1.2 * fw, ox = fx - 1.2 * fw;
+        namespace T = Layout::Title;
+        namespace TP = Layout::Title::Picture;
+        auto box = [&](const char* what, Layout::Point at, const char* picture, Layout::Point anchor = {}) {
+            Layout::Rect b = Layout::bounds(at, s.size(picture), anchor);
+            return R{what, b.x, b.y, b.w, b.h};
+        };
+        const Layout::Size feedback = s.size(TP::kFeedback);
+        const Layout::Point centre = {0.5, 0.5};
         std::vector<R> r = {
-            {"start", W / 2 - s.w("zhujiemian_2_1.png") / 2, H / 2 - s.h("zhujiemian_2_1.png") / 2, s.w("zhujiemian_2_1.png"), s.h("zhujiemian_2_1.png")},
-            {"settings", W / 2 - s.w("zhujiemian_1_1.png") / 2, H / 3 - s.h("zhujiemian_1_1.png") / 2, s.w("zhujiemian_1_1.png"), s.h("zhujiemian_1_1.png")},
-            {"credits", cx, H - 50, s.w("zhujiemian_3_1.png"), s.h("zhujiemian_3_1.png")},
-            {"feedback", fx, H - 48, fw, s.h("xinxifankui_1_1.png")},
-            {"offer wall", ox, H - 48, s.w("ui_jifenqiang_01.png"), s.h("ui_jifenqiang_01.png")},
-            {"claim / countdown panel", 10, H - s.h("zhujiemian_4_2.png") - 10, s.w("zhujiemian_4_2.png"), s.h("zhujiemian_4_2.png")},
+            box("start", T::start(), TP::kStart, centre),
+            box("settings", T::settings(), TP::kSettings, centre),
+            box("credits", T::credits(0), TP::kCredits),
+            box("feedback", T::feedback(feedback, 0), TP::kFeedback),
+            box("offer wall", T::offerWall(feedback, 0), TP::kOfferWall),
+            box("claim / countdown panel", T::claim(s.size(TP::kClaim), 0), TP::kClaim),
         };
         layout("title screen", r, W, H, p);
-        double pw = s.w("zhujiemian_4_1.png");
-        if (40 + 28 + 9 + 28 + 9 + 2 * 14 > pw) p->push_back("title screen: the countdown digits run past their panel");
+        if (T::countdown().seconds + 2 * T::kDigitCell.w > s.w(TP::kPanel))
+            p->push_back("title screen: the countdown digits run past their panel");
     }
     // Zone selection.
     {
@@ -442,13 +456,16 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Collection book: seven lines in view, five cards and the reward button in a row.
     {
-        double P = s.h("niqiu_jihuan_1.png"), PW = s.w("niqiu_jihuan_1.png"), Rh = s.h("niqiu_jihuan_4.png"), RW = s.w("niqiu_jihuan_4.png");
+        namespace B = Layout::Book;
+        namespace BP = Layout::Book::Picture;
+        const Layout::Size panel = s.size(BP::kPanel), row = s.size(BP::kRow), card = s.size(fmt(BP::kCard, 1));
+        double P = panel.h, PW = panel.w, Rh = row.h, RW = row.w;
         if (PW > W || P > H) p->push_back("collection book: the panel is larger than the screen");
-        if (P - 95 < 7 * Rh - 25 - 1e-6) p->push_back("collection book: the view does not hold the seven lines");
+        if (B::view(panel).h < B::kLinesInView * Rh - B::kOpenTrim - 1e-6)
+            p->push_back("collection book: the view does not hold the seven lines");
         if (RW > PW) p->push_back("collection book: a row is wider than the panel");
-        double cw = s.w("ui_souji01.png"), ch = s.h("ui_souji01.png");
-        if (ch + 3 > Rh) p->push_back("collection book: the cards are taller than a row");
-        double cardsEnd = (cw + 4) * 4 + 10 + cw;
+        if (card.h + B::kCardStart.y > Rh) p->push_back("collection book: the cards are taller than a row");
+        double cardsEnd = B::card(B::kCardsInRow - 1, card).x + card.w;
         double buttonW = 0;
         for (const ReferencedFrame& ref : refs)
             if (ref.look == "button" || ref.look == "button_off" || ref.look == "claimed" || ref.look == "button_down") {
@@ -459,40 +476,54 @@ void layoutRules(const Sizes& s, const std::vector<ReferencedFrame>& refs) {
     }
     // Settings, chooser, share, whack and win screens.
     {
-        double PW = s.w("niqiu_shezhi_1.png"), PH = s.h("niqiu_shezhi_1.png");
-        double patx = (PW - 2 * s.w("niqiu_shezhi_2.png")) / 3 + 8;
-        double sx = 110, sy = 115 - 20 - s.h("niqiu_shezhi_10.png");
+        namespace St = Layout::Settings;
+        namespace SP = Layout::Settings::Picture;
+        auto box = [&](const char* what, Layout::Point at, const std::string& picture, Layout::Point anchor = {}) {
+            Layout::Rect b = Layout::bounds(at, s.size(picture), anchor);
+            return R{what, b.x, b.y, b.w, b.h};
+        };
+        const Layout::Size panel = s.size(SP::kPanel), patButton = s.size(SP::kPat);
+        double PW = panel.w, PH = panel.h;
         std::vector<R> r = {
-            {"back", 10, PH - s.h("niqiu_youxi_7.png") - 10, s.w("niqiu_youxi_7.png"), s.h("niqiu_youxi_7.png")},
-            {"sound", 60, PH - s.h("niqiu_shezhi_6.png") - 80, s.w("niqiu_shezhi_6.png"), s.h("niqiu_shezhi_6.png")},
-            {"music", PW - 60 - s.w("niqiu_shezhi_8.png"), PH - s.h("niqiu_shezhi_6.png") - 80, s.w("niqiu_shezhi_8.png"), s.h("niqiu_shezhi_8.png")},
-            {"pat", patx, 115, s.w("niqiu_shezhi_2.png"), s.h("niqiu_shezhi_2.png")},
-            {"shake", PW - patx - s.w("niqiu_shezhi_5.png"), 115, s.w("niqiu_shezhi_5.png"), s.h("niqiu_shezhi_5.png")},
-            {"share Sina", sx, sy, s.w("niqiu_shezhi_10.png"), s.h("niqiu_shezhi_10.png")},
-            {"share Tencent", sx + s.w("niqiu_shezhi_10.png") + 30, sy, s.w("niqiu_shezhi_11.png"), s.h("niqiu_shezhi_11.png")},
+            box("back", St::back(panel, s.size(SP::kBack), 0), SP::kBack),
+            box("sound", St::sound(panel, s.size(SP::kSound)), SP::kSound),
+            box("music", St::music(panel, s.size(SP::kSound), s.size(SP::kMusic)), SP::kMusic),
+            box("pat", St::pat(panel, patButton, St::kSettingsModes), SP::kPat),
+            box("shake", St::shake(panel, patButton, s.size(SP::kShake), St::kSettingsModes), SP::kShake),
+            box("share Sina", St::shareSina(s.size(SP::kShareSina)), SP::kShareSina),
+            box("share Tencent", St::shareTencent(s.size(SP::kShareSina)), SP::kShareTencent),
         };
         layout("settings panel", r, PW, PH, p);
         layout("settings", {{"panel", W / 2 - PW / 2, H / 2 - PH / 2, PW, PH}}, W, H, p);
-        double CW = s.w("niqiu_shezhi_12.PNG"), CH = s.h("niqiu_shezhi_12.PNG");
-        double cpx = (CW - 2 * s.w("niqiu_shezhi_2.png")) / 3 + 5;
-        layout("control-mode chooser", {{"pat", cpx, 45, s.w("niqiu_shezhi_2.png"), s.h("niqiu_shezhi_2.png")},
-                                        {"shake", CW - cpx - s.w("niqiu_shezhi_5.png"), 45, s.w("niqiu_shezhi_5.png"), s.h("niqiu_shezhi_5.png")}},
+        const Layout::Size chooser = s.size(SP::kChooserPanel);
+        double CW = chooser.w, CH = chooser.h;
+        layout("control-mode chooser", {box("pat", St::pat(chooser, patButton, St::kChooserModes), SP::kPat),
+                                        box("shake", St::shake(chooser, patButton, s.size(SP::kShake), St::kChooserModes), SP::kShake)},
                CW, CH, p);
         layout("control-mode chooser", {{"panel", W / 2 - CW / 2, H / 2 - CH / 2, CW, CH}}, W, H, p);
-        double cw = s.w("weibo_11.png"), chh = s.h("weibo_11.png");
-        layout("share screen", {{"cancel", 10, H - chh - 10, cw, chh}, {"send", W - s.w("weibo_14.png") - 10, H - chh - 10, s.w("weibo_14.png"), s.h("weibo_14.png")}}, W, H, p);
-        double fw = s.w("weibo_21.png"), fh = s.h("weibo_21.png");
-        layout("share screen", {{"frame", W / 2 - fw / 2, H / 2 - fh / 2, fw, fh}}, W, H, p);
-        layout("share screen frame", {{"text box", 160 - 134 - (W / 2 - fw / 2), 340 - 70 - (H / 2 - fh / 2), 268, 140}}, fw, fh, p);
-        double kw = s.w("ui_daniqiu_tiaoguo00.png"), kh = s.h("ui_daniqiu_tiaoguo00.png");
-        layout("whack-the-loach", {{"skip", 5, H - kh - 5, kw, kh},
-                                   {"gold panel", W - s.w("niqiu_youxi_19.png"), H - s.h("niqiu_youxi_19.png"), s.w("niqiu_youxi_19.png"), s.h("niqiu_youxi_19.png")}},
+        namespace Sh = Layout::Share;
+        namespace ShP = Layout::Share::Picture;
+        const Layout::Size cancel = s.size(ShP::kCancel);
+        layout("share screen", {box("cancel", Sh::cancel(cancel, 0), ShP::kCancel),
+                                box("send", Sh::send(s.size(ShP::kSend), cancel, 0), ShP::kSend)},
                W, H, p);
-        if (s.h("changjing_shenglihuamian_3.png") < 115 + 25) p->push_back("win screen: the gold label would fall off the victory picture");
-        layout("win screen", {{"trophy", 10, H - s.h("changjing_jiangbei_0.png"), s.w("changjing_jiangbei_0.png"), s.h("changjing_jiangbei_0.png")}}, W, H, p);
-        double bw = s.w("ui_baoxiang_background.png"), bh = s.h("ui_baoxiang_background.png");
-        layout("treasure chest", {{"background", W / 2 - bw / 2, H / 2 - bh / 2, bw, bh}}, W, H, p);
-        layout("treasure chest", {{"title", W / 2 - s.w("biaoti.png") / 2, H / 2 + 150 - s.h("biaoti.png") / 2, s.w("biaoti.png"), s.h("biaoti.png")}}, W, H, p);
+        const Layout::Rect frame = Layout::bounds(Sh::frame(0), s.size(ShP::kFrame), {0.5, 0.5});
+        layout("share screen", {{"frame", frame.x, frame.y, frame.w, frame.h}}, W, H, p);
+        // The text box, in the frame's coordinates.
+        const Layout::Rect text = Layout::bounds(Sh::textBox(0), Sh::kTextBox, {0.5, 0.5});
+        layout("share screen frame", {{"text box", text.x - frame.x, text.y - frame.y, text.w, text.h}}, frame.w, frame.h, p);
+        namespace Wh = Layout::Whack;
+        namespace WhP = Layout::Whack::Picture;
+        layout("whack-the-loach", {box("skip", Wh::skip(s.size(WhP::kSkip)), WhP::kSkip),
+                                   box("gold panel", Wh::goldPanel(s.size(WhP::kGoldPanel)), WhP::kGoldPanel)},
+               W, H, p);
+        namespace WP = Layout::Win::Picture;
+        if (s.h(WP::kVictory) < Layout::Win::kGoldBelowTop + 25) p->push_back("win screen: the gold label would fall off the victory picture");
+        layout("win screen", {box("trophy", Layout::Win::trophy(s.size(WP::kTrophy), 0), WP::kTrophy)}, W, H, p);
+        namespace Ch = Layout::Chest;
+        namespace ChP = Layout::Chest::Picture;
+        layout("treasure chest", {box("background", Ch::middle(), ChP::kBackground, {0.5, 0.5})}, W, H, p);
+        layout("treasure chest", {box("title", Ch::title(), ChP::kTitle, {0.5, 0.5})}, W, H, p);
     }
 }
 

@@ -3,7 +3,13 @@
 #include "Preview.h"
 
 #include "Check.h"
+#include "Scene/Layout/BookLayout.h"
+#include "Scene/Layout/ChestLayout.h"
 #include "Scene/Layout/MachineLayout.h"
+#include "Scene/Layout/SettingsLayout.h"
+#include "Scene/Layout/WhackLayout.h"
+#include "Scene/Layout/WinLayout.h"
+#include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 #include "art/Art.h"
 
@@ -252,21 +258,25 @@ bool machine(const Catalog& c, const std::string& dir, std::string* e) {
 bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
     {
         Mock m(c);
-        m.put("zhujiemian_5.png", 0, 0);
-        m.put("zhujiemian_2_1.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("zhujiemian_1_1.png", W / 2, H / 3, 0.5, 0.5);
-        m.put("zhujiemian_3_1.png", W - 50, H - 50);
-        double fw = m.w("xinxifankui_1_1.png");
-        m.put("xinxifankui_1_1.png", W - 50 - 1.2 * fw, H - 48);
-        m.put("ui_jifenqiang_01.png", W - 50 - 2.4 * fw, H - 48);
-        double py = H - m.h("zhujiemian_4_2.png") - 10;
-        m.put("zhujiemian_4_1.png", 10, py);
-        double mid = py + m.h("zhujiemian_4_1.png") / 2;
-        m.number("ui_daojishishuzi.png", "07", 10 + 40, mid - 6.5, 1, &kRed);
-        m.put("ui_maohao.png", 10 + 68, mid, 0, 0.5);
-        m.number("ui_daojishishuzi.png", "59", 10 + 77, mid - 6.5, 1, &kRed);
-        m.put("ui_maohao.png", 10 + 105, mid, 0, 0.5);
-        m.number("ui_daojishishuzi.png", "30", 10 + 114, mid - 6.5, 1, &kRed);
+        namespace T = Layout::Title;
+        namespace TP = Layout::Title::Picture;
+        m.put(TP::kBackground, 0, 0);
+        m.put(TP::kStart, T::start(), {0.5, 0.5});
+        m.put(TP::kSettings, T::settings(), {0.5, 0.5});
+        m.put(TP::kCredits, T::credits(0));
+        const Layout::Size feedback = m.size(TP::kFeedback);
+        m.put(TP::kFeedback, T::feedback(feedback, 0));
+        m.put(TP::kOfferWall, T::offerWall(feedback, 0));
+        const Layout::Point panel = T::claim(m.size(TP::kClaim), 0);
+        m.put(TP::kPanel, panel);
+        const double mid = panel.y + T::countdownRow(m.size(TP::kPanel));
+        const double digits = mid - T::kDigitCell.h * T::kCountdownAnchor.y;
+        const T::Countdown cd = T::countdown();
+        m.number(TP::kDigits, "07", panel.x + cd.hours, digits, 1, &kRed);
+        m.put(TP::kColon, {panel.x + cd.firstColon, mid}, T::kCountdownAnchor);
+        m.number(TP::kDigits, "59", panel.x + cd.minutes, digits, 1, &kRed);
+        m.put(TP::kColon, {panel.x + cd.secondColon, mid}, T::kCountdownAnchor);
+        m.number(TP::kDigits, "30", panel.x + cd.seconds, digits, 1, &kRed);
         if (!m.write(dir + "/screen_title.png", e)) return false;
     }
     {
@@ -315,63 +325,78 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
         Mock m(c);
         const int none[5] = {0, 0, 0, 0, 0};
         pond(m, "chitang", 16, none, 0);
-        double P = m.h("niqiu_jihuan_1.png"), PW = m.w("niqiu_jihuan_1.png");
-        double px = W / 2 - PW / 2, py = H / 2 - P / 2;
-        m.put("niqiu_jihuan_1.png", px, py);
-        m.put("niqiu_youxi_7.png", px + 10, py + P - m.h("niqiu_youxi_7.png"));
-        double R = m.h("niqiu_jihuan_4.png"), RW = m.w("niqiu_jihuan_4.png");
+        namespace B = Layout::Book;
+        namespace BP = Layout::Book::Picture;
+        const Layout::Size panel = m.size(BP::kPanel), row = m.size(BP::kRow);
+        double px = W / 2 - panel.w / 2, py = H / 2 - panel.h / 2;
+        m.put(BP::kPanel, px, py);
+        const Layout::Point back = B::returnButton(panel, m.size(BP::kReturn), 0);
+        m.put(BP::kReturn, px + back.x, py + back.y);
         // Seven rows from the top of the view down.
-        double viewTop = py + 10 + (P - 95) + 25;
-        for (int line = 0; line < 7; ++line) {
-            double ry = viewTop - (line + 1) * R;
-            double rx = px + (PW - RW) / 2;
+        double viewTop = py + B::kViewY + B::view(panel).h + B::kOpenTrim;
+        for (int line = 0; line < B::kLinesInView; ++line) {
+            double ry = viewTop - (line + 1) * row.h;
+            double rx = px + (panel.w - row.w) / 2;
             if (ry < py + 5) break;
-            m.put("niqiu_jihuan_4.png", rx, ry);
-            for (int i = 0; i < 5; ++i) {
+            m.put(BP::kRow, rx, ry);
+            for (int i = 0; i < B::kCardsInRow; ++i) {
                 int tag = line * 5 + i + 1;
                 bool got = (tag * 7) % 5 != 0 || line == 0;
-                std::string card = got ? fmt("ui_souji%02d.png", tag) : "ui_souji_suo.png";
-                m.put(card, rx + (m.w(card) + 4) * i + 10, ry + 3);
+                std::string card = got ? fmt(BP::kCard, tag) : BP::kLock;
+                const Layout::Point at = B::card(i, m.size(card));
+                m.put(card, rx + at.x, ry + at.y);
             }
         }
         if (!m.write(dir + "/screen_book.png", e)) return false;
     }
     {
         Mock m(c);
-        m.put("changjing_shenglihuamian_0.png", 0, H, 0, 1);
-        m.put("zhua_32_1.png", 100, 100);
-        m.put("zhua_9_2.png", 105, 100);
-        m.put("changjing_shenglihuamian_3.png", 0, 0);
+        namespace Wn = Layout::Win;
+        namespace WP = Layout::Win::Picture;
+        m.put(WP::kVictoryTop, Wn::victoryTop(), Wn::kVictoryTopAnchor);
+        m.put(fmt(WP::kCaught, 32, 1), Wn::caught(0));
+        m.put(fmt(WP::kCaught, 9, 2), Wn::caught(1));
+        m.put(WP::kVictory, 0, 0);
         TextStyle t;
         t.family = "round";
         t.size = 40;
         t.fill = kRed;
-        m.text("+220", W / 2, m.h("changjing_shenglihuamian_3.png") - 115, t);
-        m.put("changjing_jiangbei_0.png", 10, H - m.h("changjing_jiangbei_0.png"));
-        m.put("ui_souji09.png", W / 2 - 20, 300);
+        const Layout::Point gold = Wn::goldLabel(m.size(WP::kVictory));
+        m.text("+220", gold.x, gold.y, t);
+        m.put(WP::kTrophy, Wn::trophy(m.size(WP::kTrophy), 0));
+        // A card on its way to the trophy.
+        m.put(fmt(WP::kCard, 9), Wn::cardStart().x, 300);
         if (!m.write(dir + "/screen_win.png", e)) return false;
     }
     {
         Mock m(c);
         const int none[5] = {0, 0, 0, 0, 0};
         pond(m, "chitang", 16, none, 0);
-        m.shade(148 / 255.0);
-        m.put("ui_baoxiang_background.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("beijingguang.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("biaoti.png", W / 2, H / 2 + 150, 0.5, 0.5);
-        m.put("xiangzi03.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("ui_shouji_faguang.png", W / 2, H / 2, 0.5, 0.5);
-        m.put("baoxiangxing.png", W / 2 - 50, H / 2 + 50, 0.5, 0.5, 3);
+        namespace Ch = Layout::Chest;
+        namespace ChP = Layout::Chest::Picture;
+        const Layout::Point centre = {0.5, 0.5};
+        m.shade(Ch::kShadeOpacity / 255.0);
+        m.put(ChP::kBackground, Ch::middle(), centre);
+        m.put(ChP::kLight, Ch::middle(), centre);
+        m.put(ChP::kTitle, Ch::title(), centre);
+        m.put(ChP::kOpenChest, Ch::middle(), centre);
+        m.put(ChP::kGlow, Ch::middle(), centre);  // the chest's centre, the chest being centred
+        m.put(ChP::kStar, Ch::star(0), centre, Ch::kStarScale);
         if (!m.write(dir + "/screen_chest.png", e)) return false;
     }
     {
         Mock m(c);
         const int kinds[5] = {3, 17, 0, 25, 8};
-        pond(m, "chitang", 16, kinds, 55);
-        double gw = m.w("niqiu_youxi_19.png"), gh = m.h("niqiu_youxi_19.png");
-        m.put("niqiu_youxi_19.png", W - gw, H - gh);
-        m.number("ui_gold_number.png", "236", W - gw + 25, H - gh + gh / 2 - 5.5, 1, &kRed);
-        m.put("ui_daniqiu_tiaoguo00.png", 5, H - m.h("ui_daniqiu_tiaoguo00.png") - 5);
+        // Half-way up the hop, from holes lower than the machine's.
+        const double rise = (Layout::Whack::kLow + Layout::Whack::kHigh) / 2 - (Layout::Whack::kBelowStripTop - M::kBelowStripTop);
+        pond(m, "chitang", 16, kinds, rise);
+        namespace Wh = Layout::Whack;
+        namespace WhP = Layout::Whack::Picture;
+        const Layout::Size panel = m.size(WhP::kGoldPanel);
+        const Layout::Point gold = Wh::goldPanel(panel), number = Wh::goldNumber(panel);
+        m.put(WhP::kGoldPanel, gold);
+        m.number(M::kGoldNumber, "236", {gold.x + number.x, gold.y + number.y}, &kRed);
+        m.put(WhP::kSkip, Wh::skip(m.size(WhP::kSkip)));
         m.put("guangxiao03.png", 90, 180, 0.5, 0.5);
         m.put("chuizi2.png", 90, 180, 0.5, 0.5);
         m.number("ui_daniqiu_jia.png", "/3", 150, 250, 1, nullptr);
@@ -382,19 +407,19 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
         Mock m(c);
         const int none[5] = {0, 0, 0, 0, 0};
         pond(m, "chitang", 16, none, 0);
-        double PW = m.w("niqiu_shezhi_1.png"), PH = m.h("niqiu_shezhi_1.png");
-        double px = W / 2 - PW / 2, py = H / 2 - PH / 2;
-        m.put("niqiu_shezhi_1.png", px, py);
-        m.put("niqiu_youxi_7.png", px + 10, py + PH - m.h("niqiu_youxi_7.png") - 10);
-        double sy = py + PH - m.h("niqiu_shezhi_6.png") - 80;
-        m.put("niqiu_shezhi_6.png", px + 60, sy);
-        m.put("niqiu_shezhi_9.png", px + PW - 60 - m.w("niqiu_shezhi_8.png"), sy);
-        double patx = (PW - 2 * m.w("niqiu_shezhi_2.png")) / 3 + 8;
-        m.put("niqiu_shezhi_3.png", px + patx, py + 115);
-        m.put("niqiu_shezhi_5.png", px + PW - patx - m.w("niqiu_shezhi_5.png"), py + 115);
-        double shy = py + 115 - 20 - m.h("niqiu_shezhi_10.png");
-        m.put("niqiu_shezhi_10.png", px + 110, shy);
-        m.put("niqiu_shezhi_11.png", px + 110 + m.w("niqiu_shezhi_10.png") + 30, shy);
+        namespace St = Layout::Settings;
+        namespace SP = Layout::Settings::Picture;
+        const Layout::Size panel = m.size(SP::kPanel), patButton = m.size(SP::kPat);
+        double px = W / 2 - panel.w / 2, py = H / 2 - panel.h / 2;
+        auto in = [&](Layout::Point q) { return Layout::Point{px + q.x, py + q.y}; };
+        m.put(SP::kPanel, px, py);
+        m.put(SP::kBack, in(St::back(panel, m.size(SP::kBack), 0)));
+        m.put(SP::kSound, in(St::sound(panel, m.size(SP::kSound))));
+        m.put(SP::kMusicOff, in(St::music(panel, m.size(SP::kSound), m.size(SP::kMusic))));
+        m.put(SP::kPatChosen, in(St::pat(panel, patButton, St::kSettingsModes)));
+        m.put(SP::kShake, in(St::shake(panel, patButton, m.size(SP::kShake), St::kSettingsModes)));
+        m.put(SP::kShareSina, in(St::shareSina(m.size(SP::kShareSina))));
+        m.put(SP::kShareTencent, in(St::shareTencent(m.size(SP::kShareSina))));
         if (!m.write(dir + "/screen_settings.png", e)) return false;
     }
     return true;

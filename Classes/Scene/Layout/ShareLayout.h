@@ -1,0 +1,43 @@
+// Where the share screen and the credits put their pieces: the share frame in the middle, the
+// cancel and send buttons in the top corners, the text box above the middle; the credits' picture
+// filling the screen with its back button in the top-left corner.
+#pragma once
+
+#include "Scene/Layout/Geometry.h"
+
+namespace Layout::Share {
+
+namespace Picture {
+inline constexpr const char* kFrame = "weibo_21.png";  // centre anchor
+inline constexpr const char* kCancel = "weibo_11.png";  // the Sina target's; the other shares its size
+inline constexpr const char* kSend = "weibo_14.png";
+inline constexpr const char* kTextBack = "changjing_qipao_01.png";
+inline constexpr const char* kCredits = "mingdan_1.png";  // at (0, 0)
+inline constexpr const char* kBack = "niqiu_youxi_7.png";
+}  // namespace Picture
+
+constexpr Point frame(double adBarHeight, Size screen = kScreen) { return {screen.w / 2, screen.h / 2 - adBarHeight}; }
+
+// Cancel kButtonMargin in from the top-left corner; send as far in from the top-right one.
+inline constexpr double kButtonMargin = 10;
+constexpr Point cancel(Size button, double adBarHeight, Size screen = kScreen) {
+    return {kButtonMargin, screen.h - button.h - kButtonMargin - adBarHeight};
+}
+constexpr Point send(Size sendButton, Size cancelButton, double adBarHeight, Size screen = kScreen) {
+    return {screen.w - sendButton.w - kButtonMargin, cancel(cancelButton, adBarHeight, screen).y};
+}
+
+// The text box (centre anchor), kTextAbove over the middle.
+inline constexpr Size kTextBox = {268, 140};
+inline constexpr double kTextAbove = 100;
+constexpr Point textBox(double adBarHeight, Size screen = kScreen) {
+    return {screen.w / 2, screen.h / 2 + kTextAbove - adBarHeight};
+}
+
+// The credits' back button, in the picture.
+inline constexpr double kBackMargin = 10;
+constexpr Point creditsBack(Size picture, Size button, double adBarHeight) {
+    return {kBackMargin, picture.h - button.h - kBackMargin - adBarHeight};
+}
+
+}  // namespace Layout::Share
