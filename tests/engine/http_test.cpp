@@ -404,7 +404,10 @@ TEST_F(HttpTest, PostBodyIsReceivedByteForByte) {
 
 TEST_F(HttpTest, ManyAnswersAreHandledOnTheMainThreadInsideAFrame) {
     constexpr int kRequests = 24;
-    for (int i = 0; i < kRequests; ++i) send(request("/hello?n=" + std::to_string(i), "t" + std::to_string(i)));
+    for (int i = 0; i < kRequests; ++i) {
+        const std::string n = std::to_string(i);
+        send(request(std::string("/hello?n=").append(n), std::string("t").append(n)));
+    }
     EXPECT_EQ(receiver->getReferenceCount(), 1u + kRequests);
 
     // Nothing is handled between frames, however long the answers have been in.

@@ -124,7 +124,7 @@ TEST(OddsAnswer, TokensFillTheFixedTablesInTheAnswersOrder) {
     OddsTables t = OddsTables::BuiltIn();
     t.boxGailv[0] = {{1, {1, 1}}};
     std::string answer;
-    for (int i = 0; i < 505; ++i) answer += (i ? "|" : "") + std::to_string(i + 1) + ".5";
+    for (int i = 0; i < 505; ++i) answer.append(i ? "|" : "").append(std::to_string(i + 1)).append(".5");
     rules::ImportAnswer(t, answer);
     struct Num {
         Num(double v) : value(v) {}  // a call, so that ints convert without narrowing

@@ -64,7 +64,11 @@ std::size_t firstNonText(const std::string& line) {
     return std::string::npos;
 }
 
-std::string quoted(const std::string& text) { return "'" + quoteForTerminal(text) + "'"; }
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    out.append(quoteForTerminal(text)).append("'");
+    return out;
+}
 
 // The bounds of a command's numbers, and the words of its message.
 struct Range {
