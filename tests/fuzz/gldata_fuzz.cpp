@@ -3,20 +3,17 @@
 #include "support/Hub.h"
 
 namespace {
-PublicTool* hub = nullptr;
-const fuzz::HubTables* defaults = nullptr;
+fuzz::OddsTarget target;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::scratch();
-    hub = PublicTool::sharedPublicTool();
-    defaults = new fuzz::HubTables(*hub);
+    target.init();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    defaults->restore(*hub);
-    hub->ReadGlData(data, size);
-    fuzz::consultOddsModel(*hub);
+    PublicTool& hub = target.fresh();
+    hub.ReadGlData(data, size);
+    fuzz::consultOddsModel(hub);
     return 0;
 }

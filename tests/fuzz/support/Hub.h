@@ -2,68 +2,37 @@
 // same wherever it comes in a run, and read afterwards the way the odds model reads them in play.
 #pragma once
 
-#include <cstring>
-#include <map>
-#include <type_traits>
-
 #include "Data/PublicTool.h"
+#include "Rules/OddsTables.h"
+#include "support/Harness.h"
 
 namespace fuzz {
 
+// The hub's tables as they stood at start; the hub is its odds tables and more, so one copy holds them all.
 class HubTables {
 public:
-    explicit HubTables(const PublicTool& hub) { copy(*this, hub); }
-    void restore(PublicTool& hub) const { copy(hub, *this); }
+    explicit HubTables(const PublicTool& hub) : m_saved(hub) {}
+    void restore(PublicTool& hub) const { static_cast<rules::OddsTables&>(hub) = m_saved; }
 
 private:
-    template <class T>
-    static void field(T& to, const T& from) {
-        if constexpr (std::is_array_v<T>) {
-            std::memcpy(&to, &from, sizeof to);
-        } else {
-            to = from;
-        }
-    }
-    template <class To, class From>
-    static void copy(To& to, const From& from) {
-        field(to.nvrenBoxBonus, from.nvrenBoxBonus);
-        field(to.betData, from.betData);
-        field(to.gailvTable, from.gailvTable);
-        field(to.putongRange, from.putongRange);
-        field(to.teshuRange, from.teshuRange);
-        field(to.beiquData, from.beiquData);
-        field(to.beiquMoney, from.beiquMoney);
-        field(to.shoutaoGailv, from.shoutaoGailv);
-        field(to.spareTable, from.spareTable);
-        field(to.paidaGailv, from.paidaGailv);
-        field(to.coinBase, from.coinBase);
-        field(to.coinJiaCheng, from.coinJiaCheng);
-        field(to.niqiuTable, from.niqiuTable);
-        field(to.niqiuGold, from.niqiuGold);
-        field(to.niqiuGoldGailv, from.niqiuGoldGailv);
-        field(to.boxGailv, from.boxGailv);
-        field(to.niqiuCD, from.niqiuCD);
-        field(to.newPlayerConfig, from.newPlayerConfig);
-    }
+    rules::OddsTables m_saved;
+};
 
-    int32_t nvrenBoxBonus;
-    BET_DATA betData[3][5];
-    int32_t gailvTable[6][6];
-    PUTONG_RANGE putongRange[6];
-    TESHU_RANGE teshuRange[22];
-    int32_t beiquData[4][3];
-    int32_t beiquMoney[4][4];
-    int32_t shoutaoGailv[6];
-    int32_t spareTable[6];
-    int32_t paidaGailv[3];
-    int32_t coinBase[5];
-    float coinJiaCheng[5];
-    NIQIU_DATA niqiuTable[4][35];
-    int32_t niqiuGold[6];
-    int32_t niqiuGoldGailv[6];
-    std::map<int32_t, std::map<int32_t, BOX_DATA_GAILV>> boxGailv;
-    int32_t niqiuCD[3];
-    NEWPLAYERGAILVCONFIG_DATA newPlayerConfig[6];
+// The hub of the odds targets, built once in a scratch directory, with its starting tables saved.
+struct OddsTarget {
+    PublicTool* hub = nullptr;
+    const HubTables* defaults = nullptr;
+
+    void init() {
+        scratch();
+        hub = PublicTool::sharedPublicTool();
+        defaults = new HubTables(*hub);
+    }
+    // Puts the starting tables back, so an input means the same wherever it comes in a run.
+    PublicTool& fresh() const {
+        defaults->restore(*hub);
+        return *hub;
+    }
 };
 
 // Every read of the odds model that takes no side effects, in every zone.
