@@ -1,0 +1,100 @@
+// The machine's rules around the judgment: a coin's price and the rescue it arms, the scenery
+// change and the box rolls, a whole loach layout, the hand cycle, the win screen's pay and what
+// follows it. Pure: the scene passes its state and an Rng, and shows what comes back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "Rules/Appearance.h"
+#include "Rules/NewPlayer.h"
+#include "Rules/OddsTables.h"
+#include "Rules/Rng.h"
+
+namespace rules {
+
+inline constexpr int kMaxCoins = 5;
+inline constexpr int kBossPriceFactor = 5;
+inline constexpr int kLowGoldDisplayBelow = 20;  // the countdown shows while gold is below this
+
+// ---- coins ----
+// The gold one coin costs: the coin value, five times it in a boss layout.
+int CoinPrice(int coinValue, bool bossRound);
+// Whether the slot takes one more coin at all (before the price is looked at).
+bool AcceptsCoin(int coinCount, bool bossRound);
+// Whether a coin paid from goldBefore arms the low-gold rescue.
+bool ArmsRescue(int goldBefore, int lowGoldCount, bool rescueActive);
+
+// ---- sceneries and boxes ----
+// The next scenery of count (>= 1), never the current one when there are two or more: one draw.
+int NextScenery(int count, int current, Rng& rng);
+// The scenery change's own box: hole number 1..5 with a 5 % chance, else 0. One draw.
+int SceneryChangeBoxHole(Rng& rng);
+// The layout's box roll: one draw; true puts the box on hole 1.
+bool LayoutBoxRoll(int boxBonus, int newPlayerStage, Rng& rng);
+
+// ---- the loach layout ----
+// What the layout reads besides the tables.
+struct LayoutInput {
+    int zone = 0;
+    int playCount = 0;
+    int missedCount = 0;      // the luck record's missed loaches; above 99 gives a boss layout
+    bool rescueActive = false;
+    int lowGoldCount = 0;
+    bool boxPending = false;  // a box waits for hole boxHole
+    int boxHole = 0;          // 1..5, 0 for none
+};
+
+struct LaidHole {
+    int picture = -1;  // -1: empty hole
+    int kind = 0;      // 1..6: the kind that is judged and paid
+    int shownGold = 0; // the value badge (the rescue may show more than the kind pays)
+    NEWPLAYER_PICK plan = {-1, false};
+    bool crown = false;
+    bool box = false;
+};
+
+struct Layout {
+    bool boss = false;
+    int bossHole = -1;       // the boss's hole in a boss layout
+    LaidHole holes[kHoleCount];
+    bool boxPending = false;  // still waiting: no loach could wear the box
+    int kind5Drawn = 0, kind4Drawn = 0;
+    bool rareShown = false;
+};
+
+// The beginner plan of one placed loach; the game's records the showing as it answers.
+using PlanSource = std::function<NEWPLAYER_PICK()>;
+
+// Lays out the five holes: the boss layout past 99 missed loaches (its hole, then its picture),
+// else hole after hole its picture. Each loach, as it is placed, draws its kind, then gets the
+// rescue's shown value, the boss kind and the plan (plan() once per placed loach, after the kind
+// draw). A box goes on the waiting hole unless that loach wears a crown or the layout is a boss's.
+Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, const PlanSource& plan);
+
+// ---- hands ----
+// The hand after `current` among the owned hands in position order, or the one at position 0 (the
+// current hand when none is owned).
+int32_t NextHand(const int32_t* hands, int count, int32_t current);
+
+// ---- the win screen ----
+struct WinPay {
+    int pictures[kHoleCount] = {};  // per hole, the picture shown and collected (0 = none)
+    int caught[kHoleCount] = {};
+    int caughtCount = 0;
+    int64_t experience = 0;  // the gold of the kinds, before the coin value
+    int64_t gold = 0;        // experience × the coin value
+    bool chest = false;      // the box hole was caught
+    int collected[kHoleCount] = {};  // pictures to add to the collection, in order
+    int collectedCount = 0;
+};
+// The pay of a play: the paid holes (below holeCount) caught; in a boss play, every caught hole
+// pays the gold of kind 6 with the boss's picture.
+WinPay PayWin(const OddsTables& t, int holeCount, const int (&pictures)[kHoleCount], const int (&caught)[kHoleCount],
+              const int (&kinds)[kHoleCount], int coinValue, int boxHole, bool boss);
+
+// What follows the win screen.
+enum class WinExit { Machine, Chest, Whack, WhackAt13 };
+WinExit DecideWinExit(bool chest, int whackCount, int playCount);
+
+}  // namespace rules
