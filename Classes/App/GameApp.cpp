@@ -16,6 +16,8 @@
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
 #include "Scene/BackgroundLayer.h"
+#include "Scene/GrabLayer.h"
+#include "Scene/MachineLinks.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
@@ -25,6 +27,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/LabelTTF.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 
 namespace {
 
@@ -51,6 +55,16 @@ public:
         if (m_built) return;
         m_built = true;
         if (BackgroundLayer* pond = BackgroundLayer::create()) addChild(pond, -10);
+        // A tap anywhere goes back to the machine.
+        eng::MenuItem* play = eng::MenuItem::create([](eng::Ref*) {
+            if (eng::Scene* machine = GrabLayer::scene()) eng::Director::getInstance()->replaceScene(machine);
+        });
+        play->setAnchorPoint(eng::Vec2{0, 0});
+        play->setContentSize(eng::Size{320, 480});
+        play->setControlName("play");
+        eng::Menu* menu = eng::Menu::createWithItem(play);
+        menu->setPosition(0, 0);
+        addChild(menu);
         const eng::Color3B darkRed{97, 27, 45};
         char line[96];
         std::snprintf(line, sizeof line, "%s %d   %s %d", GBK2UTF8("金币").c_str(), UserInfo::GetUserInfo()->GetMoney(),
@@ -182,11 +196,22 @@ std::string GameApp::GetTJData() {
 
 void GameApp::PostData() { PublicTool::sharedPublicTool()->PostTongjiText(GetTJData()); }
 
-eng::Scene* GameApp::CreateFirstScene() {
-    // A plain welcome until the title screen exists.
+namespace {
+// The welcome screen that the machine's back button returns to until the zone selection exists.
+eng::Scene* WelcomeScene() {
     eng::Scene* scene = eng::Scene::create();
     if (scene == nullptr) return nullptr;
     scene->addChild(eng::LayerColor::create(eng::Color4B{38, 92, 118, 255}));
     if (WelcomeLayer* welcome = WelcomeLayer::create()) scene->addChild(welcome);
     return scene;
+}
+}  // namespace
+
+eng::Scene* GameApp::CreateFirstScene() {
+    MachineLinks::SetZoneSelection(&WelcomeScene);
+    MachineLinks::SetCountdown(&GameApp::GetTime);
+    // The machine in the novice zone until the title screen and the zone selection exist.
+    PublicTool::sharedPublicTool()->nowBeiqu = BEIQU_XINSHOU;
+    if (eng::Scene* machine = GrabLayer::scene()) return machine;
+    return WelcomeScene();
 }

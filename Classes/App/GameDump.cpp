@@ -11,6 +11,7 @@
 #include "Data/PublicTool.h"
 #include "Rules/OddsLayout.h"
 #include "Data/UserInfo.h"
+#include "Scene/ScreenState.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
@@ -156,6 +157,13 @@ std::string GameDumpJson() {
     for (const auto& [name, fn] : sections()) {
         if (name == "profile" || name == "settings" || name == "hub" || !fn) continue;
         out.append(",").append(JsonString(name)).append(":").append(fn());
+    }
+    // The running screen by name, and its own section under that name.
+    ScreenState* screen = RunningScreen();
+    out.append(",\"screen\":").append(screen ? JsonString(screen->ScreenName()) : "null");
+    if (screen != nullptr) {
+        const std::string state = screen->StateJson();
+        if (!state.empty()) out.append(",").append(JsonString(screen->ScreenName())).append(":").append(state);
     }
     return out + "}\n";
 }

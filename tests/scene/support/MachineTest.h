@@ -1,0 +1,149 @@
+// A fixture for the screens that run on the game's stores: the hub and the records on a temporary
+// directory over the generated package, a player set up per test, a seeded random source, the
+// null audio engine and taps on named controls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Data/PayInfo.h"
+#include "Data/PublicTool.h"
+#include "Data/RewardInfo.h"
+#include "Data/UserInfo.h"
+#include "Scene/MachineLinks.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/FrameTest.h"
+#include "support/TempDir.h"
+
+namespace test {
+
+// The player a test starts from: a seasoned one by default, with no guides, plans or rescues left.
+struct Player {
+    int gold = 300;
+    int plays = 50;
+    int lowGoldCount = 3;  // the rescue is used up
+    int gloves = 0;
+    int tickets = 0;
+    int newPlayerStage = 5;
+    int missed = 0;
+    SHOUTYPE hand = SHOUTYPE_NORMAL;
+    int controlMode = 1;  // pats
+    int zone = 0;
+};
+
+class MachineTest : public FrameTest {
+protected:
+    static PublicTool* hub() {
+        static PublicTool* built = [] {
+            static TempDir dir;
+            eng::FileUtils::getInstance()->setWritablePath(dir.path());
+            eng::FileUtils::getInstance()->setPackagePath(MIREFIN_PACKAGE_DIR);
+            eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1");
+            eng::Config::getInstance()->setOverride("stats_server", "http://127.0.0.1:1");
+            eng::LogCapture log;
+            PublicTool* h = PublicTool::sharedPublicTool();
+            h->GameDataInit();
+            // The odds request to the closed port is answered before any test runs.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!log.contains("GET-Gailvdata ------>oked") && std::chrono::steady_clock::now() < until) {
+                eng::MainThreadQueue::instance().runPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return h;
+        }();
+        return built;
+    }
+
+    void SetUp() override {
+        FrameTest::SetUp();
+        eng::AudioEngine::setInstance(&audio);
+        hub();
+        leftTo = 0;
+        MachineLinks::SetZoneSelection([this] {
+            ++leftTo;
+            return eng::Scene::create();
+        });
+        MachineLinks::SetBook(nullptr);
+        MachineLinks::SetCountdown([] { return 42; });
+        PublicTool::setRandomSource(nullptr);
+        PublicTool::seedRandom(1234);
+        log = std::make_unique<eng::LogCapture>();
+    }
+    void TearDown() override {
+        for (const std::string& error : log->errors()) ADD_FAILURE() << "logged: " << error;
+        log.reset();
+        PublicTool::setRandomSource(nullptr);
+        FrameTest::TearDown();
+        eng::AudioEngine::setInstance(nullptr);
+    }
+
+    // Stores the player, as if earlier runs had saved it.
+    static void setPlayer(const Player& p) {
+        PublicTool* h = hub();
+        UserInfo* u = UserInfo::GetUserInfo();
+        u->SetMoney(p.gold);
+        u->SetPlayCount(p.plays);
+        u->SetLowToTwentyCount(p.lowGoldCount);
+        u->SetShoutao(p.gloves);
+        u->SetJiangjuan(p.tickets);
+        u->SetDadishuCount(0);
+        u->SetUseMoneyCount(0);
+        u->GetAndSetIsNewlvShow();
+        u->Save();
+        PayInfo* luck = PayInfo::GetPayInfo();
+        luck->SetNewPlayer(p.newPlayerStage);
+        luck->SetFailedCount(p.missed);
+        luck->SetNowManHand(p.hand);
+        luck->Save();
+        h->nowBeiqu = p.zone;
+        h->part2List.clear();
+        h->ResetPart2Child();
+        eng::UserDefault::getInstance()->setIntegerForKey("OperationType", p.controlMode);
+    }
+
+    // Runs the scene and enters it with one frame of no length.
+    template <typename Make>
+    static eng::Scene* start(Make make) {
+        eng::Scene* s = make();
+        if (s == nullptr) return nullptr;
+        return runScene(s);
+    }
+
+    // Taps the centre of the node's box as a finger would (through the touch dispatch).
+    static void tap(eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const eng::Size size = node->getContentSize();
+        const eng::Vec2 world = node->convertToWorldSpace({size.width / 2, size.height / 2});
+        const eng::Vec2 view = director()->convertToUI(world);
+        director()->handleTouchBegin(0, view);
+        director()->handleTouchEnd(0, view);
+    }
+    // Runs the frames of that many seconds.
+    static void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+
+    int played(const std::string& file) const {
+        int n = 0;
+        for (const eng::AudioCall& call : audio.callsNamed("playEffect"))
+            if (call.file == file) ++n;
+        return n;
+    }
+
+    eng::NullAudioEngine audio;
+    std::unique_ptr<eng::LogCapture> log;
+    int leftTo = 0;  // scenes the machine's back button made
+};
+
+}  // namespace test
