@@ -11,6 +11,8 @@ namespace Picture {
 inline constexpr const char* kVictory = "changjing_shenglihuamian_3.png";  // at (0, 0)
 inline constexpr const char* kVictoryTop = "changjing_shenglihuamian_0.png";
 inline constexpr const char* kTrophy = "changjing_jiangbei_0.png";
+inline constexpr const char* kVictoryFrames = "changjing_shenglihuamian_%d.png";  // 3..5 victory, 0..2 top
+inline constexpr const char* kTrophyFrames = "changjing_jiangbei_%d.png";          // 0..1
 inline constexpr const char* kCaught = "zhua_%d_%d.png";  // picture number, frame
 inline constexpr const char* kCard = "ui_souji%02d.png";   // picture number
 }  // namespace Picture
