@@ -20,7 +20,8 @@ int DrawPicture(const NIQIU_DATA (&zone)[kNiqiuTableSize], int rareWeight, Pictu
     }
     // A broken table state must not send the scan past the table.
     if (cycle.entries < 1 || cycle.entries > kNiqiuTableSize) cycle.entries = kNiqiuTableSize;
-    const int v = rng.uniform(range);
+    // The full range is the common one; a constant divisor spares its division.
+    const int v = range == 10000 ? rng.uniform(10000) : rng.uniform(range);
     int entry = cycle.entries - 1;
     for (int i = 0; i < cycle.entries; ++i) {
         if (zone[i].threshold > v) {
@@ -35,26 +36,24 @@ int DrawPicture(const NIQIU_DATA (&zone)[kNiqiuTableSize], int rareWeight, Pictu
 }
 
 int DrawKind(const int32_t (&weights)[6], KindCycle& cycle, Rng& rng) {
-    int candidates[6] = {1, 2, 3, 4, 5, 6};
-    int count = 6;
+    // Only kinds 5 and 4 leave the draw, so kind 6 is always the last candidate.
+    const bool without5 = cycle.kind5Drawn >= 2;
+    const bool without4 = cycle.kind4Drawn >= 2;
     int64_t total = 100;
-    auto remove = [&](int kind) {
-        total -= weights[kind - 1];
-        int to = 0;
-        for (int i = 0; i < count; ++i)
-            if (candidates[i] != kind) candidates[to++] = candidates[i];
-        count = to;
-    };
-    if (cycle.kind5Drawn >= 2) remove(5);
-    if (cycle.kind4Drawn >= 2) remove(4);
-    // Hostile weights may take the total out of range: no draw then, as for an empty range.
-    const int64_t r = total > 0 && total <= INT32_MAX ? rng.uniform(static_cast<int>(total)) : 0;
-    int kind = candidates[count - 1];
+    if (without5) total -= weights[4];
+    if (without4) total -= weights[3];
+    // Hostile weights may take the total out of range: no draw then, as for an empty range. The full
+    // range is the common one; a constant divisor spares its division.
+    int64_t r = 0;
+    if (total == 100) r = rng.uniform(100);
+    else if (total > 0 && total <= INT32_MAX) r = rng.uniform(static_cast<int>(total));
+    int kind = 6;
     int64_t sum = 0;
-    for (int i = 0; i < count; ++i) {
-        sum += weights[candidates[i] - 1];
+    for (int k = 1; k <= 6; ++k) {
+        if ((k == 5 && without5) || (k == 4 && without4)) continue;
+        sum += weights[k - 1];
         if (sum >= r) {
-            kind = candidates[i];
+            kind = k;
             break;
         }
     }

@@ -80,13 +80,31 @@ void bubble_sort_k(NIQIU_SORT* entries, int count) {
     }
 }
 
-bool judgmentWithNiqiuID(GrabState& s, int kind, Rng& rng) {
+namespace {
+
+// What the odds test reads that stays the same for every loach of one play: the odds row of the gold
+// and play count, the coin value's factor and the pat bonus.
+struct PlayOdds {
+    int row;
+    float coinFactor;
+    int patBonus;
+};
+
+PlayOdds OddsOfPlay(const GrabState& s) {
     const OddsTables& tables = *s.tables;
+    int row = GetTeshuGailv(tables, s.gold, s.playCount);
+    if (row == -1) row = GetPutongGailv(tables, s.gold);
+    return {row, GetBeilvToJilv(tables, s.coinValue, s.gold), GetPaidaGailv(tables, s.patCount)};
+}
+
+bool TestLoach(GrabState& s, const PlayOdds& odds, int kind, Rng& rng) {
+    const OddsTables& tables = *s.tables;
+    const bool isKind = kind >= 1 && kind <= 6;
     // 64-bit so that hostile bonuses cannot overflow the sum.
-    int64_t g = GetGailv(tables, kind, s.gold, s.playCount);
+    int64_t g = isKind ? tables.gailvTable[odds.row][kind - 1] : 0;
     if (s.gloveActive) g += GetShoutaoGailv(tables, kind);
-    if (s.oldManHand || (kind != 5 && kind != 6)) g += GetPaidaGailv(tables, s.patCount);
-    const float f = GetBeilvToJilv(tables, s.coinValue, s.gold);
+    if (s.oldManHand || (kind != 5 && kind != 6)) g += odds.patBonus;
+    const float f = odds.coinFactor;
     const float d = GetThowCoinJiaCheng(tables, s.coinCount, s.caughtCount);
 
     int* cooldown = CooldownOf(s, kind);
@@ -108,6 +126,10 @@ bool judgmentWithNiqiuID(GrabState& s, int kind, Rng& rng) {
     if (cooldown != nullptr) *cooldown = GetCDByType(tables, kind);
     return true;
 }
+
+}  // namespace
+
+bool judgmentWithNiqiuID(GrabState& s, int kind, Rng& rng) { return TestLoach(s, OddsOfPlay(s), kind, rng); }
 
 JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
     JudgmentOutcome out;
@@ -138,6 +160,7 @@ JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
     }
 
     // The caller reseeds its source before a regular judgment; the rules draw from rng as given.
+    const PlayOdds odds = OddsOfPlay(s);
     int count = planned;
     for (int j = 0; j < n; ++j) {
         const int kind = JudgedKind(s, j);
@@ -146,7 +169,7 @@ JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
             Record(s, j, kind, s.holeCaught[j] != 0, out);
             continue;
         }
-        bool caught = judgmentWithNiqiuID(s, kind, rng);
+        bool caught = TestLoach(s, odds, kind, rng);
         if (s.rescueActive && (s.lowGoldCount == 1 || s.lowGoldCount == 2)) {
             if (j == 0 && rng.uniform(100) <= 80) caught = true;
             if (j == 1 && rng.uniform(100) <= 20) caught = true;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Rules/Appearance.h"
+#include "Rules/Judgment.h"
 #include "Rules/NewPlayer.h"
 #include "Rules/OddsTables.h"
 #include "Rules/Rng.h"
@@ -65,12 +66,19 @@ struct Layout {
 
 // The beginner plan of one placed loach; the game's records the showing as it answers.
 using PlanSource = std::function<NEWPLAYER_PICK()>;
+// The same as a plain function and its context, for callers that lay out by the million.
+using PlanFunction = NEWPLAYER_PICK (*)(void* context);
 
-// Lays out the five holes: the boss layout past 99 missed loaches (its hole, then its picture),
-// else hole after hole its picture. Each loach, as it is placed, draws its kind, then gets the
-// rescue's shown value, the boss kind and the plan (plan() once per placed loach, after the kind
-// draw). A box goes on the waiting hole unless that loach wears a crown or the layout is a boss's.
+// Lays out the five holes, every one reset first (empty, kind 0, no plan): the boss layout past 99
+// missed loaches (its hole, then its picture), else hole after hole its picture. Each loach, as it
+// is placed, draws its kind, then gets the rescue's shown value, the boss kind and the plan (plan()
+// once per placed loach, after the kind draw). A box goes on the waiting hole unless that loach
+// wears a crown or the layout is a boss's. Resetting the missed count after a boss layout and the
+// luck record's planned counters before a normal one are the caller's.
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, const PlanSource& plan);
+Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context);
+// With no beginner plan for any loach.
+Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng);
 
 // ---- hands ----
 // The hand after `current` among the owned hands in position order, or the one at position 0 (the
@@ -93,8 +101,64 @@ struct WinPay {
 WinPay PayWin(const OddsTables& t, int holeCount, const int (&pictures)[kHoleCount], const int (&caught)[kHoleCount],
               const int (&kinds)[kHoleCount], int coinValue, int boxHole, bool boss);
 
-// What follows the win screen.
+// What follows the win screen: the chest, else the whack game (whack counter above 9 once more than
+// 20 plays are done, or the play count exactly 13), else the machine. The caller resets the whack
+// counter (Whack) or sets the play count to 14 (WhackAt13).
 enum class WinExit { Machine, Chest, Whack, WhackAt13 };
 WinExit DecideWinExit(bool chest, int whackCount, int playCount);
+
+// ---- a whole play with no scene ----
+// What the machine keeps between plays, as the scene would.
+struct MachineState {
+    int scenery = 0;  // index of the current scenery among the zone's
+    int missStreak = 0;
+    int cooldown4 = 0, cooldown5 = 0, cooldown6 = 0;
+    bool rescueActive = false;
+    bool boxPending = false;
+    int boxHole = 0;
+};
+
+// The player's stored values a play reads and changes.
+struct PlayerState {
+    int64_t gold = 0;
+    int64_t experience = 0;
+    int playCount = 0;
+    int missedCount = 0;  // the luck record's missed loaches
+    int lowGoldCount = 0;
+    int whackCount = 0;
+    int newPlayerStage = 0;
+    int gloves = 0;
+};
+
+// How the player plays: the coins wanted (1..5), the pats of the grab, a glove put on (when one is
+// held) and the hand (0 normal, 1 old man's, 2 woman's).
+struct PlayChoice {
+    int coins = 5;
+    int pats = 20;
+    bool glove = false;
+    int hand = 0;
+};
+
+struct PlayResult {
+    int coins = 0;          // coins accepted; 0: no play (the first coin was refused)
+    bool boss = false;
+    bool tooFewPats = false;
+    bool judged = false;
+    JudgmentRule rule = JudgmentRule::Odds;
+    int caught = 0;         // the judgment's catches
+    unsigned caughtMask = 0;  // bit j: hole j caught (the lucky play may mark an unpaid hole)
+    WinPay pay;             // the win screen's pay, after a catch
+    WinExit exit = WinExit::Machine;
+};
+
+// The scenery count of a zone: 2, 4, 6 or 8.
+int SceneryCount(int zone);
+
+// One play from coins to pay, in the scene's order and through the functions it calls: the scenery
+// change with its box rolls and the layout, the coins (price, refusal, rescue), the grab (fewer than
+// eight pats lose it unjudged), the judgment and the missed loaches, the play and whack counters,
+// then the win screen's pay and exit. The zone's coin value comes from the tables.
+PlayResult PlayOnce(const OddsTables& t, int zone, MachineState& m, PlayerState& p, const PlayChoice& choice,
+                    Rng& rng, PlanFunction plan = nullptr, void* planContext = nullptr);
 
 }  // namespace rules

@@ -45,6 +45,21 @@ TEST(Rng, SeededDrawsRepeatAndFollowTheMersenneTwister) {
     EXPECT_NE(first, third);
 }
 
+TEST(Rng, TheGeneratorKeepsTheMersenneTwistersDrawsAcrossBlocks) {
+    // 624 draws make a block; a wrong refill shows from draw 624 on, a wrong seeding at draw 0.
+    for (uint32_t seed : {0u, 1u, 5489u, 20240611u, 0xffffffffu}) {
+        rules::Rng rng(seed);
+        std::mt19937 reference(seed);
+        for (int i = 0; i < 3 * 624 + 5; ++i) ASSERT_EQ(rng.next(), reference()) << "seed " << seed << ", draw " << i;
+        rng.seed(seed + 1);
+        reference.seed(seed + 1);
+        ASSERT_EQ(rng.next(), reference()) << "reseeded " << seed + 1;
+    }
+    rules::Rng unseeded;
+    std::mt19937 reference;
+    EXPECT_EQ(unseeded.next(), reference());
+}
+
 TEST(Rng, EmptySourceRestoresTheGenerator) {
     rules::Rng rng(7);
     std::mt19937 reference(7);
