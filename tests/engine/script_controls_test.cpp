@@ -1,4 +1,4 @@
-// Script commands that work a screen as a person would: `press NAME` on a named control.
+// Script commands that work a screen as a person would: `press NAME` on a named control, and `key`.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,7 +35,7 @@ public:
     int frames = 0;
 };
 
-// Sees every touch first without taking it.
+// Sees every touch first without taking it, and every keypad key.
 class Witness : public Layer {
 public:
     static Witness* create() {
@@ -43,6 +43,7 @@ public:
         w->init();
         w->setTouchPriority(-1000);  // before any menu
         w->setTouchEnabled(true);
+        w->setKeypadEnabled(true);
         w->autorelease();
         return w;
     }
@@ -50,7 +51,13 @@ public:
         touches.push_back(t->getLocation());
         return false;
     }
+    void keyBackClicked() override { keys.push_back("back"); }
+    void keyMenuClicked() override { keys.push_back("menu"); }
+    void keyShortcut(KeypadKey key) override {
+        keys.push_back(key == KeypadKey::Space ? "space" : key == KeypadKey::Enter ? "enter" : "?");
+    }
     std::vector<Vec2> touches;
+    std::vector<std::string> keys;
 };
 
 // A machine-like screen in a window of 2 pixels per point: a panel moved and scaled unevenly
@@ -172,6 +179,14 @@ TEST_F(ScriptControlsTest, ControlNamesAreCheckedBeforeAnythingPlays) {
     EXPECT_TRUE(pressed.empty()) << "a refused script plays nothing";
     EXPECT_FALSE(play("press " + std::string(64, 'c') + "\n"));
     EXPECT_NE(error.find("no control named"), std::string::npos) << "64 bytes make a name: " << error;
+}
+
+TEST_F(ScriptControlsTest, TheKeyCommandSendsEachKeypadKey) {
+    ASSERT_TRUE(play("key space\nkey enter\nkey back\nkey menu\n")) << error;
+    EXPECT_EQ(witness->keys, (std::vector<std::string>{"space", "enter", "back", "menu"}));
+    EXPECT_FALSE(play("key return\n"));
+    EXPECT_NE(error.find("'return' is not one of the choices (usage: key back|menu|space|enter)"), std::string::npos)
+        << error;
 }
 
 TEST(ControlLookupTest, TheCentreOfARotatedControlIsTheCentreOfItsBoundingBox) {

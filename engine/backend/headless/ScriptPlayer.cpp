@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "engine/backend/headless/TextEntryScript.h"
 #include "engine/input/Acceleration.h"
@@ -187,13 +188,16 @@ bool cmdTouch(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
 }
 
 bool cmdKey(ScriptContext&, const ScriptLine& line, std::string& error) {
-    if (line.args[0] == "back") Director::getInstance()->handleKeyBack();
-    else if (line.args[0] == "menu") Director::getInstance()->handleKeyMenu();
-    else {
-        error = "the key must be back or menu";
-        return false;
+    static const std::pair<const char*, KeypadKey> kKeys[] = {
+        {"back", KeypadKey::Back}, {"menu", KeypadKey::Menu}, {"space", KeypadKey::Space}, {"enter", KeypadKey::Enter}};
+    for (const auto& [word, key] : kKeys) {
+        if (line.args[0] == word) {
+            Director::getInstance()->handleKey(key);
+            return true;
+        }
     }
-    return true;
+    error = "the key must be back, menu, space or enter";
+    return false;
 }
 
 bool cmdAccel(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
@@ -252,7 +256,7 @@ ScriptCommands::ScriptCommands() {
                           const ScriptLine& line, std::string& error) { return phase(line, error) && xy(line, error); };
     add("touch", 3, 3, "touch down|move|up|cancel X Y", cmdTouch, touchCheck);
     add("press", 1, 1, "press NAME", cmdPress, checkControlName);
-    add("key", 1, 1, "key back|menu", cmdKey, oneOf({"back", "menu"}));
+    add("key", 1, 1, "key back|menu|space|enter", cmdKey, oneOf({"back", "menu", "space", "enter"}));
     add("accel", 3, 3, "accel X Y Z", cmdAccel, numbersFrom(0, kGs));
     add("shot", 1, 1, "shot NAME", cmdShot, [](const ScriptLine& line, std::string& error) {
         return ScriptCommands::checkOutputName(shotName(line.args[0]), error);
