@@ -1,5 +1,6 @@
-// The interface of whoever handles the back key (and the menu key).
+// The interface of whoever handles the back key, the menu key and the shortcut keys.
 #pragma once
+#include "engine/input/KeypadKey.h"
 
 namespace eng {
 
@@ -8,6 +9,8 @@ public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
+    // Space or Enter: desktop shortcuts for a screen's controls (never Back or Menu).
+    virtual void keyShortcut(KeypadKey /*key*/) {}
 };
 
 }  // namespace eng

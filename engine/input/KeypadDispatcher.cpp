@@ -1,4 +1,4 @@
-// Back-key and menu-key dispatch.
+// Back-key, menu-key and shortcut-key dispatch.
 #include "engine/input/KeypadDispatcher.h"
 
 #include <algorithm>
@@ -34,10 +34,12 @@ bool KeypadDispatcher::dispatchKeypad(KeypadKey key) {
         const Entry* now = find(entry.delegate);
         if (!now || now->serial != entry.serial) continue;
         any = true;
-        if (key == KeypadKey::Back)
-            entry.delegate->keyBackClicked();
-        else
-            entry.delegate->keyMenuClicked();
+        switch (key) {
+        case KeypadKey::Back: entry.delegate->keyBackClicked(); break;
+        case KeypadKey::Menu: entry.delegate->keyMenuClicked(); break;
+        case KeypadKey::Space:
+        case KeypadKey::Enter: entry.delegate->keyShortcut(key); break;
+        }
     }
     return any;
 }

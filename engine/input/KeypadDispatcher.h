@@ -1,12 +1,12 @@
-// Hands back-key and menu-key presses to every registered delegate, in order of registration.
+// Hands back-key, menu-key and shortcut-key presses to every registered delegate, in order of registration.
 #pragma once
 #include <vector>
+
+#include "engine/input/KeypadKey.h"
 
 namespace eng {
 
 class KeypadDelegate;
-
-enum class KeypadKey { Back, Menu };
 
 class KeypadDispatcher {
 public:

@@ -293,8 +293,7 @@ void Director::handleTouchCancel(int id, const Vec2& windowPixel) {
     t->release();
 }
 
-void Director::handleKeyBack() { m_keypadDispatcher.dispatchKeypad(KeypadKey::Back); }
-void Director::handleKeyMenu() { m_keypadDispatcher.dispatchKeypad(KeypadKey::Menu); }
+void Director::handleKey(KeypadKey key) { m_keypadDispatcher.dispatchKeypad(key); }
 void Director::handleAcceleration(const Acceleration& acceleration) { m_accelerometer.dispatch(acceleration); }
 
 }  // namespace eng

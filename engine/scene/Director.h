@@ -122,8 +122,10 @@ public:
     void handleTouchMove(int id, const Vec2& windowPixel);
     void handleTouchEnd(int id, const Vec2& windowPixel);
     void handleTouchCancel(int id, const Vec2& windowPixel);
-    void handleKeyBack();
-    void handleKeyMenu();
+    void handleKeyBack() { handleKey(KeypadKey::Back); }
+    void handleKeyMenu() { handleKey(KeypadKey::Menu); }
+    // Any keypad key, to the keypad delegates.
+    void handleKey(KeypadKey key);
     void handleAcceleration(const Acceleration& acceleration);
 
 private:

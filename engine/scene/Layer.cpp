@@ -87,6 +87,7 @@ void Layer::ccTouchCancelled(Touch*) {}
 void Layer::didAccelerate(const Acceleration&) {}
 void Layer::keyBackClicked() {}
 void Layer::keyMenuClicked() {}
+void Layer::keyShortcut(KeypadKey) {}
 
 void Layer::onEnter() {
     Director* d = Director::getInstance();

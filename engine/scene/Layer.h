@@ -1,4 +1,4 @@
-// A full-screen node that can take touches (its own targeted handler), accelerometer samples and the back key.
+// A full-screen node that can take touches (its own targeted handler), accelerometer samples and the keypad's keys.
 #pragma once
 #include "engine/input/Acceleration.h"
 #include "engine/input/KeypadDelegate.h"
@@ -38,6 +38,7 @@ public:
     void didAccelerate(const Acceleration& acceleration) override;
     void keyBackClicked() override;
     void keyMenuClicked() override;
+    void keyShortcut(KeypadKey key) override;
 
     void onEnter() override;
     void onExit() override;

@@ -74,6 +74,9 @@ public:
     uint8_t updateDisplayedOpacity();
     void setUserData(void* data) { m_pUserData = data; }
     void* getUserData() const { return m_pUserData; }
+    // The name a screen gives one of its controls so scripts can press it; empty = unnamed.
+    void setControlName(const std::string& name) { m_controlName = name; }
+    const std::string& getControlName() const { return m_controlName; }
 
     // ---- children ----
     // The child is retained; a child that already has a parent is refused (logged).
@@ -201,6 +204,7 @@ protected:
     uint8_t m_cDisplayedOpacity = 255;
     Color3B m_tColor;
     void* m_pUserData = nullptr;
+    std::string m_controlName;
     Node* m_pParent = nullptr;
     Scheduler* m_pScheduler;
     ActionManager* m_pActionManager;

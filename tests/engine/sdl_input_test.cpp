@@ -23,6 +23,9 @@ public:
     void ccTouchCancelled(Touch* t) override { log("cancelled", t); }
     void didAccelerate(const Acceleration& a) override { samples.push_back(a); }
     void keyBackClicked() override { ++backs; }
+    void keyShortcut(KeypadKey key) override {
+        shortcuts += key == KeypadKey::Space ? 'S' : key == KeypadKey::Enter ? 'E' : '?';
+    }
 
     bool log(const char* what, Touch* t) {
         touches.push_back(std::string(what) + " " + std::to_string(int(t->getLocation().x)) + "," +
@@ -32,6 +35,7 @@ public:
     std::vector<std::string> touches;
     std::vector<Acceleration> samples;
     int backs = 0;
+    std::string shortcuts;
 };
 
 // A 320 × 480 design in a 640 × 960 pixel window whose mouse reports half-size coordinates
@@ -124,6 +128,25 @@ TEST_F(SdlInputTest, EscapeBackspaceAndThePlatformBackKeyAreTheBackKey) {
     }
     input.handle(key(SDL_KEYDOWN, SDLK_q));
     EXPECT_EQ(recorder->backs, 3);
+}
+
+TEST_F(SdlInputTest, SpaceAndBothEnterKeysAreTheShortcutsUnlessABoxTakesTyping) {
+    for (SDL_Keycode k : {SDLK_SPACE, SDLK_RETURN, SDLK_KP_ENTER}) {
+        input.handle(key(SDL_KEYDOWN, k));
+        input.handle(key(SDL_KEYDOWN, k, true));  // auto-repeat: no second press
+        input.handle(key(SDL_KEYUP, k));
+    }
+    EXPECT_EQ(recorder->shortcuts, "SEE");
+    EXPECT_EQ(recorder->backs, 0);
+    EditBox* box = EditBox::create(Size(100, 30), nullptr);
+    recorder->addChild(box);
+    box->attachWithIME();
+    input.handle(key(SDL_KEYDOWN, SDLK_SPACE));
+    input.handle(key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_EQ(recorder->shortcuts, "SEE") << "typing a space or ending a line is no shortcut";
+    box->detachWithIME();
+    input.handle(key(SDL_KEYDOWN, SDLK_SPACE));
+    EXPECT_EQ(recorder->shortcuts, "SEES");
 }
 
 TEST_F(SdlInputTest, TypingGoesToTheFocusedBoxWhichTakesBackspaceFirst) {

@@ -42,6 +42,10 @@ public:
     void ccTouchEnded(Touch*) override { m_log->push_back(m_name + ":ended"); }
     void ccTouchCancelled(Touch*) override { m_log->push_back(m_name + ":cancelled"); }
     void keyBackClicked() override { m_log->push_back(m_name + ":back"); }
+    void keyMenuClicked() override { m_log->push_back(m_name + ":menu"); }
+    void keyShortcut(KeypadKey key) override {
+        m_log->push_back(m_name + (key == KeypadKey::Space ? ":space" : key == KeypadKey::Enter ? ":enter" : ":?"));
+    }
     void didAccelerate(const Acceleration& a) override {
         m_log->push_back(m_name + ":accel " + std::to_string(static_cast<int>(a.x * 10)));
     }
@@ -175,6 +179,15 @@ TEST_F(TouchTest, BackKeyAndAccelerationReachEveryRegisteredLayerInOrder) {
     director()->handleKeyBack();
     director()->handleAcceleration({-0.5, 0, 1, 0});
     EXPECT_EQ(log, (Log{"a:back", "b:back", "a:accel -5", "b:accel -5"}));
+}
+
+TEST_F(TouchTest, EachKeypadKeyReachesItsOwnMethodOfTheLayersThatEnabledTheKeypad) {
+    Probe* a = add("a", 0, false, false);
+    add("deaf", 0, false, false);
+    a->setKeypadEnabled(true);
+    for (KeypadKey key : {KeypadKey::Space, KeypadKey::Back, KeypadKey::Enter, KeypadKey::Menu})
+        director()->handleKey(key);
+    EXPECT_EQ(log, (Log{"a:space", "a:back", "a:enter", "a:menu"}));
 }
 
 TEST_F(TouchTest, BackKeyAndAccelerationSkipDelegatesRegisteredAgainDuringTheDispatch) {

@@ -5,17 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "engine/backend/headless/TextEntryScript.h"
 #include "engine/input/Acceleration.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/ControlLookup.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace eng {
 
@@ -108,14 +112,62 @@ bool cmdWait(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
     return true;
 }
 
-bool cmdTap(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
-    Vec2 p;
-    if (!readPoint(line, 0, p, error)) return false;
+// Touch down at the point (design points), one frame, touch up there.
+void tapAt(ScriptContext& ctx, const Vec2& p) {
     Director* d = Director::getInstance();
     d->handleTouchBegin(kScriptTouchId, ctx.toWindow(p));
     ctx.runFrames(1);  // the press shows for one frame
     d->handleTouchEnd(kScriptTouchId, ctx.toWindow(p));
+}
+
+bool cmdTap(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
+    Vec2 p;
+    if (!readPoint(line, 0, p, error)) return false;
+    tapAt(ctx, p);
     return true;
+}
+
+// Control names are words a screen chooses: letters, digits, '_', '-' and '.'.
+constexpr std::size_t kMaxControlName = 64;
+
+bool checkControlName(const ScriptLine& line, std::string& error) {
+    const std::string& name = line.args[0];
+    const bool word = name.size() <= kMaxControlName && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    });
+    if (word) return true;
+    error = quoted(name) + " is not a control name (letters, digits, '_', '-' and '.', at most " +
+            std::to_string(kMaxControlName) + ")";
+    return false;
+}
+
+// "; on screen: a, b" naming the shown controls (a few of them), or "; no control is on screen".
+std::string controlsOnScreen(Node* scene) {
+    constexpr std::size_t kMaxListed = 16;
+    const std::vector<std::string> names = shownControlNames(scene);
+    if (names.empty()) return "; no control is on screen";
+    std::string out = "; on screen: ";
+    for (std::size_t i = 0; i < names.size() && i < kMaxListed; ++i)
+        out.append(i ? ", " : "").append(quoteForTerminal(names[i], kMaxControlName));
+    if (names.size() > kMaxListed) out += ", ...";
+    return out;
+}
+
+bool cmdPress(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
+    const std::string& name = line.args[0];
+    Scene* scene = Director::getInstance()->getRunningScene();
+    const ControlMatches found = findControls(scene, name);
+    const std::string control = "the control \"" + name + "\"";
+    if (found.shown.size() == 1) {
+        tapAt(ctx, worldCentre(found.shown.front()));
+        return true;
+    }
+    if (found.shown.size() > 1) error = control + " is on screen twice";
+    else if (!found.hidden.empty()) error = control + " is hidden";
+    else error = "no control named \"" + name + "\" on the running screen";
+    error += controlsOnScreen(scene);
+    return false;
 }
 
 bool cmdTouch(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
@@ -136,13 +188,16 @@ bool cmdTouch(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
 }
 
 bool cmdKey(ScriptContext&, const ScriptLine& line, std::string& error) {
-    if (line.args[0] == "back") Director::getInstance()->handleKeyBack();
-    else if (line.args[0] == "menu") Director::getInstance()->handleKeyMenu();
-    else {
-        error = "the key must be back or menu";
-        return false;
+    static const std::pair<const char*, KeypadKey> kKeys[] = {
+        {"back", KeypadKey::Back}, {"menu", KeypadKey::Menu}, {"space", KeypadKey::Space}, {"enter", KeypadKey::Enter}};
+    for (const auto& [word, key] : kKeys) {
+        if (line.args[0] == word) {
+            Director::getInstance()->handleKey(key);
+            return true;
+        }
     }
-    return true;
+    error = "the key must be back, menu, space or enter";
+    return false;
 }
 
 bool cmdAccel(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
@@ -200,7 +255,8 @@ ScriptCommands::ScriptCommands() {
     auto touchCheck = [phase = oneOf({"down", "move", "up", "cancel"}), xy = numbersFrom(1, kPoints)](
                           const ScriptLine& line, std::string& error) { return phase(line, error) && xy(line, error); };
     add("touch", 3, 3, "touch down|move|up|cancel X Y", cmdTouch, touchCheck);
-    add("key", 1, 1, "key back|menu", cmdKey, oneOf({"back", "menu"}));
+    add("press", 1, 1, "press NAME", cmdPress, checkControlName);
+    add("key", 1, 1, "key back|menu|space|enter", cmdKey, oneOf({"back", "menu", "space", "enter"}));
     add("accel", 3, 3, "accel X Y Z", cmdAccel, numbersFrom(0, kGs));
     add("shot", 1, 1, "shot NAME", cmdShot, [](const ScriptLine& line, std::string& error) {
         return ScriptCommands::checkOutputName(shotName(line.args[0]), error);

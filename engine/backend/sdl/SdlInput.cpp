@@ -74,6 +74,12 @@ void SdlInput::handle(const SDL_Event& e) {
             d->handleKeyBack();
             break;
         }
+        if (key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            // While a box takes typing, the space is text (it comes as text input) and Enter is no shortcut.
+            if (down && !e.key.repeat && !EditBox::focused())
+                d->handleKey(key == SDLK_SPACE ? KeypadKey::Space : KeypadKey::Enter);
+            break;
+        }
         int* held = key == SDLK_LEFT ? &m_left : key == SDLK_RIGHT ? &m_right : key == SDLK_UP ? &m_up
                   : key == SDLK_DOWN ? &m_down : nullptr;
         if (!held || (down && e.key.repeat)) break;

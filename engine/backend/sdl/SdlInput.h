@@ -1,4 +1,4 @@
-// Desktop input: SDL events turned into touches, the back key and accelerometer samples for the director.
+// Desktop input: SDL events turned into touches, the keypad's keys and accelerometer samples for the director.
 #pragma once
 #include <SDL.h>
 
@@ -22,8 +22,9 @@ public:
     void pump();
     // One event: the left mouse button is touch 0; typed text and Backspace go to the focused
     // text-entry box; Escape, Backspace (when no box takes it) and the platform back key are
-    // the back key; window and application events go to the lifecycle; a quit asks the
-    // director to end; resizes call onResize.
+    // the back key; Space and Enter (either one) are the shortcut keys unless a box has the
+    // focus; window and application events go to the lifecycle; a quit asks the director to
+    // end; resizes call onResize.
     void handle(const SDL_Event& event);
     // While arrow keys are held, sends a sample every accelerometer interval: ±1.2 g on x
     // (left/right) and y (down/up), z at rest (−1 g). Seconds since the last call.
