@@ -17,6 +17,7 @@
 #include "Data/UserInfo.h"
 #include "Scene/BackgroundLayer.h"
 #include "Scene/GrabLayer.h"
+#include "Scene/Layout/Geometry.h"
 #include "Scene/MachineLinks.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Config.h"
@@ -99,6 +100,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // 1. The runner has attached its view to the director already.
     // 2. The 320 x 480 virtual screen.
     SmartRes::sharedRes()->setVirtualScreenWidth(320, 480);
+    // The package's pictures are painted at 2 pixels a point; every texture made from now on knows it.
+    eng::Director::getInstance()->setContentScaleFactor(static_cast<float>(Layout::kPixelsPerPoint));
     // 3. Textures made from now on are 32-bit RGBA, 8 bits a channel. The engine reads no PVR
     // textures, so there is no premultiplied-alpha flag to declare.
     eng::Texture2D::setDefaultAlphaPixelFormat(eng::PixelFormat::RGBA8888);

@@ -2,6 +2,7 @@
 // back key, hands, gloves, the exchange and the new-title banner.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -27,6 +28,12 @@ protected:
     }
     static UserInfo* profile() { return UserInfo::GetUserInfo(); }
     static PayInfo* luck() { return PayInfo::GetPayInfo(); }
+    // The luck record as its file holds it, read as the next process would.
+    static std::unique_ptr<PayInfo> savedLuck() {
+        auto fresh = std::make_unique<PayInfo>();
+        EXPECT_TRUE(fresh->Load());
+        return fresh;
+    }
     static UIShadeLayer* shade(GrabLayer* m) {
         for (eng::Node* child : m->getChildren())
             if (auto* s = dynamic_cast<UIShadeLayer*>(child)) return s;
@@ -55,12 +62,11 @@ TEST_F(Machine, FirstPlayIsGuidedCoinByCoinToTheGrab) {
     EXPECT_TRUE(m->guideActive);
     ASSERT_NE(shade(m), nullptr);
     // Entering moved the stage on, and saved it.
-    luck()->Load();
-    EXPECT_EQ(luck()->GetNewPlayer(), 1);
+    EXPECT_EQ(savedLuck()->GetNewPlayer(), 1);
 
     for (int coin = 1; coin <= 4; ++coin) {
         tap(m->coinItem);
-        frame(0);
+        frames(1, 0);
         EXPECT_EQ(m->coinCount, coin);
         EXPECT_FALSE(m->grabItem->isVisible()) << "coin " << coin;
         // Only the coin button gets through the shade.
@@ -68,7 +74,7 @@ TEST_F(Machine, FirstPlayIsGuidedCoinByCoinToTheGrab) {
         EXPECT_EQ(m->coinCount, coin);
     }
     tap(m->coinItem);
-    frame(0);
+    frames(1, 0);
     EXPECT_EQ(m->coinCount, 5);
     EXPECT_TRUE(m->grabItem->isVisible());
     EXPECT_EQ(m->grabMenu->getZOrder(), 9999);
@@ -76,7 +82,7 @@ TEST_F(Machine, FirstPlayIsGuidedCoinByCoinToTheGrab) {
     EXPECT_EQ(played("Toubi.wav"), 5);
 
     tap(m->grabItem);
-    frame(0);
+    frames(1, 0);
     EXPECT_FALSE(m->guideActive);
     EXPECT_EQ(shade(m), nullptr);
     EXPECT_EQ(m->grabMenu->getZOrder(), 8);
@@ -220,6 +226,7 @@ TEST_F(Machine, BackLeavesInEveryStateExceptBeforeAWinScreen) {
 
 TEST_F(Machine, HandsCycleAndTheLuckRecordKeepsTheLastOne) {
     GrabLayer* m = open();
+    seconds(0.3);  // the grab button's first bob takes it down from over the change-hand button
     tap(m->coinItem);
     const SHOUTYPE cycle[] = {SHOUTYPE_NVREN, SHOUTYPE_LAOREN, SHOUTYPE_NORMAL, SHOUTYPE_NVREN};
     for (SHOUTYPE hand : cycle) {
@@ -230,8 +237,7 @@ TEST_F(Machine, HandsCycleAndTheLuckRecordKeepsTheLastOne) {
         EXPECT_TRUE(shows(m->grabItem, (std::string(PublicTool::getHandString(hand)) + "_niqiu_youxi_02_1.png").c_str()));
     }
     // The record on disk holds the choice, and a new machine starts with it.
-    luck()->Load();
-    EXPECT_EQ(luck()->GetNowManHand(), SHOUTYPE_NVREN);
+    EXPECT_EQ(savedLuck()->GetNowManHand(), SHOUTYPE_NVREN);
     test::Player p;
     p.hand = SHOUTYPE_LAOREN;
     m = open(p);
@@ -264,8 +270,7 @@ TEST_F(Machine, GloveGuideShowsOnceAndNeverLocksTheScreen) {
     GrabLayer* m = open(p);
     ASSERT_NE(m->getChildByTag(99999), nullptr);
     EXPECT_EQ(m->gloveMenu->getZOrder(), 99999);
-    luck()->Load();
-    EXPECT_EQ(luck()->GetNewPlayer(), 3);
+    EXPECT_EQ(savedLuck()->GetNewPlayer(), 3);
 
     // A glove already worn: the press only clicks, and the shade still goes.
     m->gloveActive = true;

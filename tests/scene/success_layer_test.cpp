@@ -14,6 +14,7 @@
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
 #include "Rules/OddsCodec.h"
+#include "Scene/Layout/Geometry.h"
 #include "Scene/SuccessLayer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"
@@ -52,6 +53,8 @@ protected:
         static bool ready = false;
         if (ready) return;
         ready = true;
+        // Before the first texture: the package is painted at 2 pixels a point.
+        eng::Director::getInstance()->setContentScaleFactor(static_cast<float>(Layout::kPixelsPerPoint));
         eng::FileUtils::getInstance()->setWritablePath(test::makeTempDir());
         eng::FileUtils::getInstance()->setPackagePath(std::string(MIREFIN_PACKAGE_DIR) + "/");
         eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1");

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "Catalog.h"
+#include "Scene/Layout/Geometry.h"
 
 #include <string>
 #include <vector>
 
 namespace artgen {
 
-inline constexpr double kPixelsPerPoint = 2.0;
+inline constexpr double kPixelsPerPoint = Layout::kPixelsPerPoint;
 inline constexpr int kMaxTexture = 4096;
 
 struct PlacedFrame {

@@ -18,6 +18,8 @@ struct Rect {
 
 // The design screen every table is written for.
 inline constexpr Size kScreen = {320, 480};
+// The package's pictures are painted at this many pixels per point; sizes are always in points.
+inline constexpr double kPixelsPerPoint = 2;
 
 // The box a node covers: placed at `at` by its anchor (fractions of its size), drawn scaled.
 constexpr Rect bounds(Point at, Size size, Point anchor = {}, double scale = 1) {

@@ -15,6 +15,7 @@
 #include "Data/PublicTool.h"
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
+#include "Scene/Layout/Geometry.h"
 #include "Scene/MachineLinks.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
@@ -49,6 +50,8 @@ protected:
     static PublicTool* hub() {
         static PublicTool* built = [] {
             static TempDir dir;
+            // Before the first texture: the package is painted at 2 pixels a point.
+            eng::Director::getInstance()->setContentScaleFactor(static_cast<float>(Layout::kPixelsPerPoint));
             eng::FileUtils::getInstance()->setWritablePath(dir.path());
             eng::FileUtils::getInstance()->setPackagePath(MIREFIN_PACKAGE_DIR);
             eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1");
@@ -107,6 +110,14 @@ protected:
         luck->SetNewPlayer(p.newPlayerStage);
         luck->SetFailedCount(p.missed);
         luck->SetNowManHand(p.hand);
+        // A seasoned player has seen the whole new-player script: no loach comes with a plan.
+        for (const NEWPLAYERGAILVCONFIG_DATA& entry : h->newPlayerConfig) {
+            for (int guard = 0; guard < 1000; ++guard) {
+                const NEWPLAYER_RAND_DATA seen = luck->GetNewPlayerRandWithIndex(entry.niqiuId);
+                if (seen.kind == -1 || seen.shown >= entry.showMax) break;
+                luck->SetNewPlayerRand(entry.niqiuId, false, false, false);
+            }
+        }
         luck->Save();
         h->nowBeiqu = p.zone;
         h->part2List.clear();
