@@ -25,7 +25,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/LabelTTF.h"
-#include "support/SceneTest.h"
+#include "support/MachineTest.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,27 +45,11 @@ const Play kTwoAndFive = {2, {3, 12, 7, -1, -1}, {1, 1, 0, 0, 0}, {2, 5, 1, 0, 0
 
 std::string Dir() { return eng::FileUtils::getInstance()->getWritablePath(); }
 
-class WinScreen : public test::SceneTest {
+class WinScreen : public test::MachineTest {
 protected:
-    // The game's launch on a temporary directory: the hub (its odds request answered by a closed
-    // port), the copied tables, the three stores, and the machine's sheets the win screen draws from.
+    // The machine's sheets, which the win screen draws from, are loaded as the machine would.
     static void SetUpTestSuite() {
-        static bool ready = false;
-        if (ready) return;
-        ready = true;
-        // Before the first texture: the package is painted at 2 pixels a point.
-        eng::Director::getInstance()->setContentScaleFactor(static_cast<float>(Layout::kPixelsPerPoint));
-        eng::FileUtils::getInstance()->setWritablePath(test::makeTempDir());
-        eng::FileUtils::getInstance()->setPackagePath(std::string(MIREFIN_PACKAGE_DIR) + "/");
-        eng::Config::getInstance()->setOverride("odds_server", "http://127.0.0.1:1");
-        eng::Config::getInstance()->setOverride("stats_server", "http://127.0.0.1:1");
-        eng::LogCapture log;
-        PublicTool* hub = PublicTool::sharedPublicTool();
-        for (int i = 0; i < 2500 && !log.contains("GET-Gailvdata ------>oked"); ++i) {
-            eng::MainThreadQueue::instance().runPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        hub->GameDataInit();
+        PublicTool* hub = MachineTest::hub();
         for (const char* sheet : {"NiqiuMove_Resource", "NiqiuMove_Resource2", "NiqiuMove_Resource3",
                                   "NiqiuMove_Resource4", "NiqiuMove_Resource5", "NiqiuMove_Resource6",
                                   "NiqiuMove_ResourceXiyou", "Boss_Resource", "Reward_Resource"})
@@ -73,6 +57,7 @@ protected:
     }
 
     void SetUp() override {
+        MachineTest::SetUp();
         startScene(320, 480);
         machine = scene;
         PublicTool* hub = PublicTool::sharedPublicTool();
@@ -91,13 +76,6 @@ protected:
         user->SetGotNiqiuCount(0);
         user->Save();
         std::filesystem::remove(Dir() + "data2");
-        log.clear();
-    }
-    void TearDown() override {
-        // Every frame the screen looks up exists: a missing one is logged as an error.
-        for (const std::string& line : log.errors()) ADD_FAILURE() << line;
-        log.clear();
-        test::SceneTest::TearDown();
     }
 
     // Pushes the win screen over the machine and enters it.
@@ -150,7 +128,6 @@ protected:
     }
 
     static inline eng::Scene* machine = nullptr;
-    eng::LogCapture log;
 };
 
 TEST_F(WinScreen, PaysGoldTimesCoinValueAndTheKindsGoldAsExperienceIntoEveryStore) {

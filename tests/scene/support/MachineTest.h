@@ -26,7 +26,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "support/FrameTest.h"
+#include "SceneTest.h"  // beside this file
 #include "support/TempDir.h"
 
 namespace test {
@@ -45,7 +45,7 @@ struct Player {
     int zone = 0;
 };
 
-class MachineTest : public FrameTest {
+class MachineTest : public SceneTest {
 protected:
     static PublicTool* hub() {
         static PublicTool* built = [] {
@@ -86,7 +86,9 @@ protected:
         log = std::make_unique<eng::LogCapture>();
     }
     void TearDown() override {
-        for (const std::string& error : log->errors()) ADD_FAILURE() << "logged: " << error;
+        // A table of cases may run its own SetUp and TearDown per case.
+        if (log)
+            for (const std::string& error : log->errors()) ADD_FAILURE() << "logged: " << error;
         log.reset();
         PublicTool::setRandomSource(nullptr);
         FrameTest::TearDown();
