@@ -546,8 +546,9 @@ void GrabLayer::reward(eng::Ref*) {
 // ---- coins ----
 
 void GrabLayer::throwCoin(eng::Ref*) {
-    // 1. Full, or the boss's one coin paid.
+    // 1. Full, or the boss's one coin paid; and no coin between the grab and the slot's re-arming.
     if (!rules::AcceptsCoin(coinCount, bossRound)) return;
+    if (m_state == State::Grabbing || m_state == State::Resolving) return;
     // 2. The coin sound, even for a refused coin.
     AudioManager::Getinstance()->PlayeEffect("Toubi.wav", false);
     // 3. The price.

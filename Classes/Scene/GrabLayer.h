@@ -175,6 +175,5 @@ private:
 
     State m_state = State::Idle;
     bool m_won = false;        // the last judgment caught something: its win screen is still to come
-    bool m_entered = false;    // the build's first entering has run
     rules::Layout m_layout;    // what the rules laid out for the current pond
 };
