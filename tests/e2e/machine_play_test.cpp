@@ -173,8 +173,10 @@ protected:
     test::TempDir data, out;
 };
 
-// Seed 4: the guided first play wins (the new-player script plans it, as the second); the third and
-// fourth plays have no plan left and go to the odds test, which catches in the third and not in the fourth.
+// Seed 4 at a coin value of 2: the new-player script plans the guided first play (a win) and the second;
+// the third and fourth have no plan left and go to the odds test, which catches in the third and not in
+// the fourth. Only those two are judged by the odds and leave a round record; a planned play does not,
+// nor does a play lost to too few pats, which is never judged.
 constexpr int kPlaySeed = 4;
 constexpr int kCoinValue = 2;
 const Play kPlays[] = {
@@ -245,8 +247,8 @@ TEST_F(MachinePlayTest, PlaysFromLaunchWonAndLostAndUploadsOneRoundRecordPerJudg
     const test::DumpReader leaving = dump("leaving");
     EXPECT_EQ(sent.head[6], std::to_string(leaving.num({"hub", "tongji", "roundsWon"})));
     EXPECT_EQ(sent.head[7], std::to_string(leaving.num({"hub", "tongji", "roundsLost"})));
-    EXPECT_EQ(sent.head[6], "1");
-    EXPECT_EQ(sent.head[7], "1");
+    EXPECT_EQ(sent.head[6], "1") << "rounds won by the odds test";
+    EXPECT_EQ(sent.head[7], "1") << "rounds lost by the odds test";
     EXPECT_EQ(sent.head[8], std::to_string(leaving.num({"profile", "gold"})));
     ASSERT_EQ(sent.records.size(), size_t(leaving.num({"hub", "part2Waiting"})));
     ASSERT_EQ(sent.records.size(), 2u);
