@@ -1,0 +1,55 @@
+// The odds tables prepared for the layout's draws.
+#include "Rules/PreparedOdds.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Rules/OddsModel.h"
+
+namespace rules {
+namespace {
+
+void PrepareZone(const NIQIU_DATA (&table)[kNiqiuTableSize], int rareWeight, PreparedZone& out) {
+    int32_t reach = std::numeric_limits<int32_t>::min();
+    for (int i = 0; i < kNiqiuTableSize; ++i) {
+        reach = std::max(reach, table[i].threshold);
+        out.reach[i] = reach;
+        out.picture[i] = table[i].picture != 0 ? table[i].picture : table[0].picture;
+    }
+    out.rareWeight = rareWeight;
+}
+
+void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out) {
+    for (int v = 0; v < 4; ++v) {
+        const bool without4 = (v & 1) != 0;
+        const bool without5 = (v & 2) != 0;
+        PreparedKinds::Variant& variant = out.variant[v];
+        variant.total = 100;
+        if (without5) variant.total -= weights[4];
+        if (without4) variant.total -= weights[3];
+        int count = 0;
+        int64_t sum = 0;
+        int64_t reach = std::numeric_limits<int64_t>::min();
+        for (int k = 1; k <= 6; ++k) {
+            if ((k == 5 && without5) || (k == 4 && without4)) continue;
+            sum += weights[k - 1];
+            reach = std::max(reach, sum);
+            variant.reach[count] = reach;
+            variant.candidate[count] = static_cast<int8_t>(k);
+            ++count;
+        }
+        for (int i = count; i < 6; ++i) variant.reach[i] = std::numeric_limits<int64_t>::max();
+        for (int i = count; i < 7; ++i) variant.candidate[i] = 6;
+    }
+}
+
+}  // namespace
+
+PreparedOdds::PreparedOdds(const OddsTables& t) : tables(&t) {
+    for (int z = 0; z < kZoneCount; ++z) PrepareZone(t.niqiuTable[z], GetNiqiuXiyouGailv(t, z), zones[z]);
+    static const NIQIU_DATA kNone[kNiqiuTableSize] = {};
+    PrepareZone(kNone, 0, zones[kZoneCount]);
+    PrepareKinds(t.niqiuGoldGailv, kinds);
+}
+
+}  // namespace rules

@@ -1,0 +1,101 @@
+// The prepared draws against the tables' own scans: for any table, hostile ones included, and every
+// state of a layout's cycles, the same answers from the same draws.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "Rules/Appearance.h"
+#include "Rules/OddsModel.h"
+#include "Rules/OddsTables.h"
+#include "Rules/PreparedOdds.h"
+#include "Rules/Rng.h"
+
+namespace {
+
+// The tables' numbers come from a generator of their own, apart from the draws.
+class Numbers {
+public:
+    explicit Numbers(uint64_t seed) : m_state(seed) {}
+    uint32_t next() {
+        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(m_state >> 33);
+    }
+    int32_t below(int32_t n) { return static_cast<int32_t>(next() % static_cast<uint32_t>(n)); }
+    // Mostly values a draw can fall either side of, with ties; now and then the extremes.
+    int32_t threshold() {
+        switch (below(8)) {
+            case 0: return std::numeric_limits<int32_t>::min();
+            case 1: return std::numeric_limits<int32_t>::max();
+            case 2: return below(3) * 5000;
+            default: return below(10400) - 200;
+        }
+    }
+    int32_t weight() {
+        switch (below(10)) {
+            case 0: return std::numeric_limits<int32_t>::max();
+            case 1: return -below(120);
+            default: return below(40);
+        }
+    }
+
+private:
+    uint64_t m_state;
+};
+
+rules::OddsTables RandomTables(Numbers& numbers) {
+    rules::OddsTables t = rules::OddsTables::BuiltIn();
+    const int shape = numbers.below(3);
+    for (auto& zone : t.niqiuTable) {
+        for (int i = 0; i < rules::kNiqiuTableSize; ++i) {
+            // Rising tables as the game ships them, or any numbers at all.
+            const int32_t rising = (i + 1) * 280 + numbers.below(3) - 1;
+            zone[i] = {numbers.below(5) == 0 ? 0 : numbers.below(40), shape == 0 ? rising : numbers.threshold()};
+        }
+    }
+    for (int32_t& w : t.niqiuGoldGailv) w = shape == 1 ? numbers.weight() : numbers.below(30);
+    return t;
+}
+
+TEST(PreparedOdds, PictureAndKindDrawsAnswerAsTheScans) {
+    Numbers numbers(7);
+    const int entryCounts[] = {-1, 0, 1, 2, 15, 30, 34, 35, 36};
+    for (int table = 0; table < 300; ++table) {
+        const rules::OddsTables t = RandomTables(numbers);
+        const rules::PreparedOdds prepared(t);
+        static const NIQIU_DATA kNone[rules::kNiqiuTableSize] = {};
+        const uint32_t seed = numbers.next();
+        rules::Rng scanned(seed), searched(seed);
+        for (int zone = -1; zone <= rules::kZoneCount; ++zone) {
+            const bool known = zone >= 0 && zone < rules::kZoneCount;
+            const NIQIU_DATA(&entries)[rules::kNiqiuTableSize] = known ? t.niqiuTable[zone] : kNone;
+            const int rareWeight = rules::GetNiqiuXiyouGailv(t, zone);
+            for (int layout = 0; layout < 40; ++layout) {
+                rules::PictureCycle a{entryCounts[numbers.below(9)], numbers.below(2) == 0};
+                rules::PictureCycle b = a;
+                for (int hole = 0; hole < rules::kHoleCount; ++hole) {
+                    const int expected = rules::DrawPicture(entries, rareWeight, a, scanned);
+                    ASSERT_EQ(rules::DrawPicture(prepared.zone(zone), b, searched), expected)
+                        << "table " << table << ", zone " << zone << ", layout " << layout << ", hole " << hole;
+                    ASSERT_EQ(b.entries, a.entries);
+                    ASSERT_EQ(b.rareShown, a.rareShown);
+                }
+            }
+        }
+        for (int layout = 0; layout < 200; ++layout) {
+            rules::KindCycle a{numbers.below(4), numbers.below(4)};
+            rules::KindCycle b = a;
+            for (int hole = 0; hole < rules::kHoleCount; ++hole) {
+                const int expected = rules::DrawKind(t.niqiuGoldGailv, a, scanned);
+                ASSERT_EQ(rules::DrawKind(prepared.kinds, b, searched), expected)
+                    << "table " << table << ", layout " << layout << ", hole " << hole;
+                ASSERT_EQ(b.kind5Drawn, a.kind5Drawn);
+                ASSERT_EQ(b.kind4Drawn, a.kind4Drawn);
+            }
+        }
+        // Both took the same number of draws.
+        ASSERT_EQ(searched.next(), scanned.next()) << "table " << table;
+    }
+}
+
+}  // namespace
