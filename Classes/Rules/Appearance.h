@@ -76,8 +76,9 @@ inline int DrawPicture(const PreparedZone& zone, PictureCycle& cycle, Rng& rng) 
     return picture;
 }
 
-inline int DrawKind(const PreparedKinds& kinds, KindCycle& cycle, Rng& rng) {
-    const PreparedKinds::Variant& v = kinds.variant[(cycle.kind4Drawn >= 2 ? 1 : 0) | (cycle.kind5Drawn >= 2 ? 2 : 0)];
+namespace detail {
+
+inline int DrawKindOf(const PreparedKinds::Variant& v, KindCycle& cycle, Rng& rng) {
     int64_t r = 0;
     if (v.total == 100) r = rng.uniform(100);
     else if (v.total > 0 && v.total <= INT32_MAX) r = rng.uniform(static_cast<int>(v.total));
@@ -90,6 +91,17 @@ inline int DrawKind(const PreparedKinds& kinds, KindCycle& cycle, Rng& rng) {
     cycle.kind5Drawn += kIsKind5[kind];
     cycle.kind4Drawn += kIsKind4[kind];
     return kind;
+}
+
+}  // namespace detail
+
+inline int DrawKind(const PreparedKinds& kinds, KindCycle& cycle, Rng& rng) {
+    // Every kind still in the draw is the common case: a branch foreseen on it, rather than the choice
+    // of the weights by the counts, keeps the draw from waiting for the previous hole's kind.
+    if (cycle.kind4Drawn >= 2 || cycle.kind5Drawn >= 2) [[unlikely]]
+        return detail::DrawKindOf(kinds.variant[(cycle.kind4Drawn >= 2 ? 1 : 0) | (cycle.kind5Drawn >= 2 ? 2 : 0)],
+                                  cycle, rng);
+    return detail::DrawKindOf(kinds.variant[0], cycle, rng);
 }
 
 }  // namespace rules

@@ -32,7 +32,7 @@ NEWPLAYER_PICK CallPlanSource(void* context) {
 }
 
 // Places one loach: its kind and shown value, then the crown or the box.
-void PlaceLoach(const PreparedOdds& p, const LayoutInput& in, Layout& out, KindCycle& kinds, int hole, int picture,
+[[gnu::always_inline]] inline void PlaceLoach(const PreparedOdds& p, const LayoutInput& in, Layout& out, KindCycle& kinds, int hole, int picture,
                 Rng& rng, PlanFunction plan, void* context) {
     const OddsTables& t = *p.tables;
     LaidHole& h = out.holes[hole];
