@@ -79,12 +79,17 @@ inline int DrawPicture(const PreparedZone& zone, PictureCycle& cycle, Rng& rng) 
 namespace detail {
 
 inline int DrawKindOf(const PreparedKinds::Variant& v, KindCycle& cycle, Rng& rng) {
-    int64_t r = 0;
-    if (v.total == 100) r = rng.uniform(100);
-    else if (v.total > 0 && v.total <= INT32_MAX) r = rng.uniform(static_cast<int>(v.total));
-    int below = 0;
-    for (int i = 0; i < 6; ++i) below += v.reach[i] < r ? 1 : 0;
-    const int kind = v.candidate[below];
+    int kind;
+    if (v.total == 100) [[likely]] {
+        kind = v.kindOfDraw[rng.uniform(100)];
+    } else if (v.total > 0 && v.total < 100) {
+        kind = v.kindOfDraw[rng.uniform(static_cast<int>(v.total))];
+    } else {
+        const int64_t r = v.total > 0 && v.total <= INT32_MAX ? rng.uniform(static_cast<int>(v.total)) : 0;
+        int below = 0;
+        for (int i = 0; i < 6; ++i) below += v.reach[i] < r ? 1 : 0;
+        kind = v.candidate[below];
+    }
     // Counted through a table: a compare here would become a branch on the drawn kind.
     static constexpr int kIsKind4[7] = {0, 0, 0, 0, 1, 0, 0};
     static constexpr int kIsKind5[7] = {0, 0, 0, 0, 0, 1, 0};

@@ -40,6 +40,11 @@ void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out) {
         }
         for (int i = count; i < 6; ++i) variant.reach[i] = std::numeric_limits<int64_t>::max();
         for (int i = count; i < 7; ++i) variant.candidate[i] = 6;
+        for (int r = 0; r < 100; ++r) {
+            int below = 0;
+            for (int i = 0; i < 6; ++i) below += variant.reach[i] < r ? 1 : 0;
+            variant.kindOfDraw[r] = variant.candidate[below];
+        }
     }
 }
 

@@ -27,6 +27,8 @@ struct PreparedKinds {
         // INT64_MAX. The drawn kind is candidate[the number of entries below the draw].
         int64_t reach[6];
         int8_t candidate[7];  // the kinds in the draw in order; after the last, kind 6
+        // With a total of 1..100 (every table the game ships): the kind of each draw below the total.
+        int8_t kindOfDraw[100];
     };
     Variant variant[4];
 };
