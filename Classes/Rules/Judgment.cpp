@@ -15,6 +15,9 @@ constexpr int kLuckyCaught = 3;
 
 // Truncation toward zero; a product a hostile table pushes past the int range saturates, NaN is 0.
 int Truncate(float v) {
+    // Every product of a sane table: one compare, which NaN fails as well.
+    if (std::fabs(v) < 2147483648.0f) [[likely]]
+        return static_cast<int>(v);
     if (std::isnan(v)) return 0;
     if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
     if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
@@ -42,18 +45,31 @@ bool HasPlan(const NEWPLAYER_PICK& plan) { return plan.kind != -1; }
 
 int JudgedKind(const GrabState& s, int hole) { return s.bossRound ? 6 : s.holeKind[hole]; }
 
-// The statistics of one paid hole's outcome, without a branch on it.
-[[gnu::always_inline]] inline void Record(const GrabState& s, int hole, int kind, bool caught, JudgmentOutcome& out) {
-    const int gold = GetNiqiuGold(*s.tables, kind);
-    const int c = caught ? 1 : 0;
-    out.caughtGold[hole] = caught ? gold : 0;
-    out.missedGold[hole] = caught ? 0 : gold;
-    out.wonGold += int64_t{caught ? gold : 0} * s.coinValue;
-    const bool counted = s.coinValue == 1 || s.coinValue == 5 || s.coinValue == 10 || s.coinValue == 100;
-    out.catchByCoin += counted ? c : 0;
-    if (kind >= 1 && kind <= 6) out.catchByKind[kind - 1] += c;
-    out.missedAdded += 1 - c;
-}
+// The statistics of the paid holes, gathered hole by hole without a branch on the outcome, and
+// written to the outcome once.
+struct Statistics {
+    int64_t caughtGold = 0;
+    int caught = 0;
+    int byKind[7] = {};  // by kind 1..6; at 0 for a number that is no kind
+
+    // One paid hole's outcome c: 1 caught, 0 missed.
+    void add(const GrabState& s, int hole, int kind, int c, JudgmentOutcome& out) {
+        const int gold = GetNiqiuGold(*s.tables, kind);
+        const int caughtMask = -c;
+        out.caughtGold[hole] = gold & caughtMask;
+        out.missedGold[hole] = gold & ~caughtMask;
+        caughtGold += gold & caughtMask;
+        caught += c;
+        byKind[kind >= 1 && kind <= 6 ? kind : 0] += c;
+    }
+    void store(const GrabState& s, int paid, JudgmentOutcome& out) const {
+        out.wonGold = caughtGold * s.coinValue;
+        const bool counted = s.coinValue == 1 || s.coinValue == 5 || s.coinValue == 10 || s.coinValue == 100;
+        out.catchByCoin = counted ? caught : 0;
+        for (int k = 1; k <= 6; ++k) out.catchByKind[k - 1] = byKind[k];
+        out.missedAdded = paid - caught;
+    }
+};
 
 // Marks the 3 - planned cheapest loaches among holes planned..4, paid or not.
 void LuckyPlay(GrabState& s, int planned) {
@@ -177,12 +193,13 @@ JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
     // The caller reseeds its source before a regular judgment; the rules draw from rng as given.
     const PlayOdds odds = OddsOfPlay(s);
     Cooldowns cooldowns(s);
+    Statistics statistics;
     int count = planned;
     for (int j = 0; j < n; ++j) {
         const int kind = JudgedKind(s, j);
         if (HasPlan(s.holePlan[j])) {
             // The plan decided this hole above; it is recorded, never tested again.
-            Record(s, j, kind, s.holeCaught[j] != 0, out);
+            statistics.add(s, j, kind, s.holeCaught[j] != 0 ? 1 : 0, out);
             continue;
         }
         bool caught = TestLoach(s, odds, cooldowns, kind, rng);
@@ -196,8 +213,9 @@ JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
         count += c;
         s.caughtCount += c;
         s.holeCaught[j] |= c;
-        Record(s, j, kind, caught, out);
+        statistics.add(s, j, kind, caught ? 1 : 0, out);
     }
+    statistics.store(s, n, out);
 
     cooldowns.store(s);
     --s.cooldown4;
