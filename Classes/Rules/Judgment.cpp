@@ -85,7 +85,9 @@ void LuckyPlay(GrabState& s, int planned) {
 }  // namespace
 
 bool IsLuckyPlayCount(int playCount) {
-    // Every count compared, with no early exit, so that the test is a few vector compares.
+    // Outside the first and the last count, at once; within, every count compared with no early exit,
+    // so that the test is a few vector compares.
+    if (playCount < 27 * 1 + (1 << 1) || playCount > 27 * 15 + (1 << 15)) return false;
     bool lucky = false;
     for (int k = 1; k <= 15; ++k) lucky |= playCount == 27 * k + (1 << k);
     return lucky;
