@@ -39,7 +39,7 @@ void BM_JudgedPlay(benchmark::State& state) {
         }
         s.coinCount = rules::kHoleCount;
         s.patCount = 20;
-        const rules::JudgmentOutcome out = rules::accordJudgment(s, rng);
+        const rules::JudgmentOutcome out = Prepared ? rules::accordJudgment(s, prepared, rng) : rules::accordJudgment(s, rng);
         caught += out.caught;
         ++s.playCount;
     }

@@ -113,9 +113,13 @@ struct PlayOdds {
     float product[7];  // by kind 1..6; at 0 for a number that is no kind
 };
 
-PlayOdds OddsOfPlay(const GrabState& s) {
+// The special row when teshu says so (from the prepared tables, else by the tables' scan), else the
+// gold bracket's row.
+PlayOdds OddsOfPlay(const GrabState& s, const PreparedTeshu* teshu) {
     const OddsTables& tables = *s.tables;
-    int row = GetTeshuGailv(tables, s.gold, s.playCount);
+    int row;
+    if (teshu != nullptr) row = teshu->holds(s.gold, s.playCount) ? 5 : -1;
+    else row = GetTeshuGailv(tables, s.gold, s.playCount);
     if (row == -1) row = GetPutongGailv(tables, s.gold);
     const float f = GetBeilvToJilv(tables, s.coinValue, s.gold);
     const int patBonus = GetPaidaGailv(tables, s.patCount);
@@ -159,12 +163,14 @@ PlayOdds OddsOfPlay(const GrabState& s) {
 
 bool judgmentWithNiqiuID(GrabState& s, int kind, Rng& rng) {
     Cooldowns cooldowns(s);
-    const bool caught = TestLoach(s, OddsOfPlay(s), cooldowns, kind, rng);
+    const bool caught = TestLoach(s, OddsOfPlay(s, nullptr), cooldowns, kind, rng);
     cooldowns.store(s);
     return caught;
 }
 
-JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
+namespace {
+
+JudgmentOutcome Judge(GrabState& s, const PreparedTeshu* teshu, Rng& rng) {
     JudgmentOutcome out;
     const int n = s.coinCount < 0 ? 0 : (s.coinCount > kHoleCount ? kHoleCount : s.coinCount);
     for (int32_t& caught : s.holeCaught) caught = 0;
@@ -193,7 +199,7 @@ JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
     }
 
     // The caller reseeds its source before a regular judgment; the rules draw from rng as given.
-    const PlayOdds odds = OddsOfPlay(s);
+    const PlayOdds odds = OddsOfPlay(s, teshu);
     Cooldowns cooldowns(s);
     Statistics statistics;
     int count = planned;
@@ -232,6 +238,14 @@ JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) {
     }
     out.caught = count;
     return out;
+}
+
+}  // namespace
+
+JudgmentOutcome accordJudgment(GrabState& s, Rng& rng) { return Judge(s, nullptr, rng); }
+
+JudgmentOutcome accordJudgment(GrabState& s, const PreparedOdds& prepared, Rng& rng) {
+    return Judge(s, &prepared.teshu, rng);
 }
 
 bool IsShakePat(double x, double y) { return x > 0.8 || x < -0.8 || y > 1.0 || y < -1.0; }

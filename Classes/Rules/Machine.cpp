@@ -271,7 +271,7 @@ PlayResult PlayOnce(const PreparedOdds& prepared, int zone, MachineState& m, Pla
 
     result.tooFewPats = choice.pats < kFewestPats;
     if (!result.tooFewPats) {
-        const JudgmentOutcome out = accordJudgment(s, rng);
+        const JudgmentOutcome out = accordJudgment(s, prepared, rng);
         result.judged = true;
         result.rule = out.rule;
         result.caught = out.caught;

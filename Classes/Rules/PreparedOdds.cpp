@@ -48,6 +48,28 @@ void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out) {
     }
 }
 
+void PrepareTeshu(const TESHU_RANGE (&ranges)[22], PreparedTeshu& out) {
+    // Every bound of a condition starts a segment, so that within one the same conditions hold.
+    int64_t starts[PreparedTeshu::kMaxSegments];
+    int count = 0;
+    starts[count++] = std::numeric_limits<int64_t>::min();
+    for (const TESHU_RANGE& r : ranges) {
+        starts[count++] = r.minPlay;
+        starts[count++] = int64_t{r.maxPlay} + 1;
+    }
+    std::sort(starts, starts + count);
+    count = static_cast<int>(std::unique(starts, starts + count) - starts);
+    out.count = count;
+    for (int i = 0; i < count; ++i) {
+        int64_t least = std::numeric_limits<int64_t>::max();
+        for (const TESHU_RANGE& r : ranges) {
+            if (r.minPlay <= starts[i] && starts[i] <= r.maxPlay) least = std::min<int64_t>(least, r.minMoney);
+        }
+        out.start[i] = starts[i];
+        out.leastGold[i] = least;
+    }
+}
+
 }  // namespace
 
 PreparedOdds::PreparedOdds(const OddsTables& t) : tables(&t) {
@@ -55,6 +77,7 @@ PreparedOdds::PreparedOdds(const OddsTables& t) : tables(&t) {
     static const NIQIU_DATA kNone[kNiqiuTableSize] = {};
     PrepareZone(kNone, 0, zones[kZoneCount]);
     PrepareKinds(t.niqiuGoldGailv, kinds);
+    PrepareTeshu(t.teshuRange, teshu);
 }
 
 }  // namespace rules

@@ -33,6 +33,28 @@ struct PreparedKinds {
     Variant variant[4];
 };
 
+// The special odds row's conditions by play count: from start[i] up to the next start, the least gold
+// of any condition holding for that count (INT64_MAX for none). GetTeshuGailv answers 5 exactly when
+// the gold reaches the least gold of the play count's segment.
+struct PreparedTeshu {
+    static constexpr int kMaxSegments = 2 * 22 + 1;
+    int count;
+    int64_t start[kMaxSegments];  // rising; start[0] below every play count
+    int64_t leastGold[kMaxSegments];
+
+    bool holds(int gold, int plays) const {
+        // The last segment starting at or below the play count, by a binary search without a branch.
+        const int64_t* first = start;
+        int length = count;
+        while (length > 1) {
+            const int half = length / 2;
+            first = first[half] <= plays ? first + half : first;
+            length -= half;
+        }
+        return gold >= leastGold[first - start];
+    }
+};
+
 struct PreparedOdds {
     // Keeps a pointer to the tables, which must outlive it; build it again whenever they change.
     explicit PreparedOdds(const OddsTables& tables);
@@ -40,6 +62,7 @@ struct PreparedOdds {
     const OddsTables* tables;
     PreparedZone zones[kZoneCount + 1];  // the last for an unknown zone: entries of (0, 0)
     PreparedKinds kinds;
+    PreparedTeshu teshu;
 
     const PreparedZone& zone(int zone) const { return zone >= 0 && zone < kZoneCount ? zones[zone] : zones[kZoneCount]; }
 };

@@ -2,8 +2,10 @@
 // state of a layout's cycles, the same answers from the same draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "Rules/Appearance.h"
 #include "Rules/OddsModel.h"
@@ -95,6 +97,40 @@ TEST(PreparedOdds, PictureAndKindDrawsAnswerAsTheScans) {
         }
         // Both took the same number of draws.
         ASSERT_EQ(searched.next(), scanned.next()) << "table " << table;
+    }
+}
+
+TEST(PreparedOdds, TheSpecialRowHoldsAsTheScanSays) {
+    Numbers numbers(11);
+    const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    for (int table = 0; table < 300; ++table) {
+        rules::OddsTables t = rules::OddsTables::BuiltIn();
+        // The built-in conditions first; then overlapping, empty and unbounded ones.
+        if (table > 0) {
+            for (TESHU_RANGE& r : t.teshuRange) {
+                const int32_t from = numbers.below(8) == 0 ? kMin : numbers.below(400) - 50;
+                const int64_t near = std::max<int64_t>(kMin, int64_t{from} + numbers.below(120) - 20);
+                const int32_t to = numbers.below(8) == 0 ? kMax : static_cast<int32_t>(near);
+                r = {from, to, numbers.below(8) == 0 ? kMin : numbers.below(500) - 50};
+            }
+        }
+        const rules::PreparedOdds prepared(t);
+        // Every bound, one either side of it, and counts between.
+        std::vector<int32_t> plays = {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax};
+        for (const TESHU_RANGE& r : t.teshuRange) {
+            for (int32_t bound : {r.minPlay, r.maxPlay}) {
+                plays.push_back(bound);
+                if (bound > kMin) plays.push_back(bound - 1);
+                if (bound < kMax) plays.push_back(bound + 1);
+            }
+        }
+        for (int i = 0; i < 50; ++i) plays.push_back(numbers.below(500) - 60);
+        for (int32_t play : plays) {
+            for (int32_t gold : {kMin, -51, -1, 0, 59, 60, 61, 100, 150, 299, 300, 301, numbers.below(600) - 60, kMax}) {
+                ASSERT_EQ(prepared.teshu.holds(gold, play), rules::GetTeshuGailv(t, gold, play) == 5)
+                    << "table " << table << ", play " << play << ", gold " << gold;
+            }
+        }
     }
 }
 
