@@ -32,12 +32,12 @@ NEWPLAYER_PICK CallPlanSource(void* context) {
 }
 
 // Places one loach: its kind and shown value, then the crown or the box.
-[[gnu::always_inline]] inline void PlaceLoach(const PreparedOdds& p, const LayoutInput& in, Layout& out, KindCycle& kinds, int hole, int picture,
-                Rng& rng, PlanFunction plan, void* context) {
-    const OddsTables& t = *p.tables;
+[[gnu::always_inline]] inline void PlaceLoach(const OddsTables& t, const PreparedKinds& weights, const LayoutInput& in,
+                                              Layout& out, KindCycle& kinds, int hole, int picture, Rng& rng,
+                                              PlanFunction plan, void* context) {
     LaidHole& h = out.holes[hole];
     h.picture = picture;
-    int kind = DrawKind(p.kinds, kinds, rng);
+    int kind = DrawKind(weights, kinds, rng);
     int gold = GetNiqiuGold(t, kind);
     if (in.rescueActive) [[unlikely]] {
         const int shown = RescueShownKind(hole, in.lowGoldCount);
@@ -102,7 +102,11 @@ bool LayoutBoxRoll(int boxBonus, int newPlayerStage, Rng& rng) {
     return r < boxBonus + kBoxChanceBase || newPlayerStage == 1;
 }
 
-Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
+namespace {
+
+// The layout from the zone's prepared pictures and the prepared kind weights.
+Layout LayOut(const OddsTables& t, const PreparedZone& zone, const PreparedKinds& weights, const LayoutInput& in,
+              Rng& rng, PlanFunction plan, void* context) {
     Layout out;  // every hole empty, kind 0, no plan
     out.boxPending = in.boxPending;
     KindCycle kinds;
@@ -110,13 +114,12 @@ Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, Pla
         out.boss = true;
         const BossLoach boss = DrawBossLoach(rng);
         out.bossHole = boss.hole;
-        PlaceLoach(t, in, out, kinds, boss.hole, boss.picture, rng, plan, context);
+        PlaceLoach(t, weights, in, out, kinds, boss.hole, boss.picture, rng, plan, context);
     } else {
-        const PreparedZone& zone = t.zone(in.zone);
         PictureCycle pictures = StartPictureCycle(in.playCount);
         for (int hole = 0; hole < kHoleCount; ++hole) {
             const int picture = DrawPicture(zone, pictures, rng);
-            PlaceLoach(t, in, out, kinds, hole, picture, rng, plan, context);
+            PlaceLoach(t, weights, in, out, kinds, hole, picture, rng, plan, context);
         }
         out.rareShown = pictures.rareShown;
     }
@@ -125,15 +128,32 @@ Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, Pla
     return out;
 }
 
+// The unprepared forms prepare only what one layout reads: the zone's pictures and the kind weights.
+Layout LayOutUnprepared(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
+    PreparedZone zone;
+    PrepareZone(t, in.zone, zone);
+    PreparedKinds weights;
+    PrepareKinds(t.niqiuGoldGailv, weights);
+    return LayOut(t, zone, weights, in, rng, plan, context);
+}
+
+}  // namespace
+
+Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
+    return LayOut(*t.tables, t.zone(in.zone), t.kinds, in, rng, plan, context);
+}
+
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
-    return LayOutLoaches(PreparedOdds(t), in, rng, plan, context);
+    return LayOutUnprepared(t, in, rng, plan, context);
 }
 
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, const PlanSource& plan) {
-    return LayOutLoaches(PreparedOdds(t), in, rng, CallPlanSource, const_cast<PlanSource*>(&plan));
+    return LayOutUnprepared(t, in, rng, CallPlanSource, const_cast<PlanSource*>(&plan));
 }
 
-Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng) { return LayOutLoaches(PreparedOdds(t), in, rng); }
+Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng) {
+    return LayOutUnprepared(t, in, rng, nullptr, nullptr);
+}
 
 int32_t NextHand(const int32_t* hands, int count, int32_t current) {
     if (hands == nullptr || count <= 0) return current;

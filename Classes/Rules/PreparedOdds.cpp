@@ -9,7 +9,7 @@
 namespace rules {
 namespace {
 
-void PrepareZone(const NIQIU_DATA (&table)[kNiqiuTableSize], int rareWeight, PreparedZone& out) {
+void PrepareZoneTable(const NIQIU_DATA (&table)[kNiqiuTableSize], int rareWeight, PreparedZone& out) {
     int32_t reach = std::numeric_limits<int32_t>::min();
     for (int i = 0; i < kNiqiuTableSize; ++i) {
         reach = std::max(reach, table[i].threshold);
@@ -18,6 +18,8 @@ void PrepareZone(const NIQIU_DATA (&table)[kNiqiuTableSize], int rareWeight, Pre
     }
     out.rareWeight = rareWeight;
 }
+
+}  // namespace
 
 void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out) {
     for (int v = 0; v < 4; ++v) {
@@ -40,13 +42,16 @@ void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out) {
         }
         for (int i = count; i < 6; ++i) variant.reach[i] = std::numeric_limits<int64_t>::max();
         for (int i = count; i < 7; ++i) variant.candidate[i] = 6;
+        // The count of reaches below the draw only grows with the draw, as they rise.
+        int below = 0;
         for (int r = 0; r < 100; ++r) {
-            int below = 0;
-            for (int i = 0; i < 6; ++i) below += variant.reach[i] < r ? 1 : 0;
+            while (below < 6 && variant.reach[below] < r) ++below;
             variant.kindOfDraw[r] = variant.candidate[below];
         }
     }
 }
+
+namespace {
 
 void PrepareTeshu(const TESHU_RANGE (&ranges)[22], PreparedTeshu& out) {
     // Every bound of a condition starts a segment, so that within one the same conditions hold.
@@ -72,10 +77,14 @@ void PrepareTeshu(const TESHU_RANGE (&ranges)[22], PreparedTeshu& out) {
 
 }  // namespace
 
-PreparedOdds::PreparedOdds(const OddsTables& t) : tables(&t) {
-    for (int z = 0; z < kZoneCount; ++z) PrepareZone(t.niqiuTable[z], GetNiqiuXiyouGailv(t, z), zones[z]);
+void PrepareZone(const OddsTables& t, int zone, PreparedZone& out) {
     static const NIQIU_DATA kNone[kNiqiuTableSize] = {};
-    PrepareZone(kNone, 0, zones[kZoneCount]);
+    const bool known = zone >= 0 && zone < kZoneCount;
+    PrepareZoneTable(known ? t.niqiuTable[zone] : kNone, GetNiqiuXiyouGailv(t, zone), out);
+}
+
+PreparedOdds::PreparedOdds(const OddsTables& t) : tables(&t) {
+    for (int z = 0; z <= kZoneCount; ++z) PrepareZone(t, z, zones[z]);
     PrepareKinds(t.niqiuGoldGailv, kinds);
     PrepareTeshu(t.teshuRange, teshu);
 }
