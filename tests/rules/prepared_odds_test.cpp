@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "Rules/Appearance.h"
+#include "Rules/Machine.h"
 #include "Rules/OddsModel.h"
 #include "Rules/OddsTables.h"
 #include "Rules/PreparedOdds.h"
@@ -97,6 +100,42 @@ TEST(PreparedOdds, PictureAndKindDrawsAnswerAsTheScans) {
         }
         // Both took the same number of draws.
         ASSERT_EQ(searched.next(), scanned.next()) << "table " << table;
+    }
+}
+
+TEST(PreparedOdds, LayoutsFromPreparedTablesAreTheLayoutsOfTheTables) {
+    Numbers numbers(5);
+    for (int table = 0; table < 100; ++table) {
+        const rules::OddsTables t = RandomTables(numbers);
+        const rules::PreparedOdds prepared(t);
+        const uint32_t seed = numbers.next();
+        rules::Rng unprepared(seed), fromPrepared(seed);
+        for (int layout = 0; layout < 50; ++layout) {
+            rules::LayoutInput in;
+            in.zone = numbers.below(rules::kZoneCount + 2) - 1;
+            in.playCount = numbers.below(20);
+            in.missedCount = numbers.below(8) == 0 ? 100 : 0;
+            in.rescueActive = numbers.below(4) == 0;
+            in.lowGoldCount = numbers.below(3);
+            in.boxPending = numbers.below(2) == 0;
+            in.boxHole = numbers.below(6);
+            const rules::Layout a = rules::LayOutLoaches(t, in, unprepared);
+            const rules::Layout b = rules::LayOutLoaches(prepared, in, fromPrepared);
+            const std::string where = "table " + std::to_string(table) + ", layout " + std::to_string(layout);
+            ASSERT_EQ(b.boss, a.boss) << where;
+            ASSERT_EQ(b.bossHole, a.bossHole) << where;
+            ASSERT_EQ(b.boxPending, a.boxPending) << where;
+            ASSERT_EQ(b.rareShown, a.rareShown) << where;
+            ASSERT_EQ(b.kind5Drawn, a.kind5Drawn) << where;
+            ASSERT_EQ(b.kind4Drawn, a.kind4Drawn) << where;
+            for (int hole = 0; hole < rules::kHoleCount; ++hole) {
+                const rules::LaidHole &x = a.holes[hole], &y = b.holes[hole];
+                ASSERT_EQ(std::tie(y.picture, y.kind, y.shownGold, y.plan.kind, y.plan.catchable, y.crown, y.box),
+                          std::tie(x.picture, x.kind, x.shownGold, x.plan.kind, x.plan.catchable, x.crown, x.box))
+                    << where << ", hole " << hole;
+            }
+        }
+        ASSERT_EQ(fromPrepared.next(), unprepared.next()) << "table " << table;
     }
 }
 
