@@ -32,7 +32,9 @@ NEWPLAYER_PICK CallPlanSource(void* context) {
 }
 
 // Places one loach: its kind and shown value, then the crown or the box.
-[[gnu::always_inline]] inline void PlaceLoach(const OddsTables& t, const PreparedKinds& weights, const LayoutInput& in,
+// Weights are the prepared kinds or the table's weights: DrawKind answers the same from either.
+template <class Weights>
+[[gnu::always_inline]] inline void PlaceLoach(const OddsTables& t, const Weights& weights, const LayoutInput& in,
                                               Layout& out, KindCycle& kinds, int hole, int picture, Rng& rng,
                                               PlanFunction plan, void* context) {
     LaidHole& h = out.holes[hole];
@@ -104,9 +106,11 @@ bool LayoutBoxRoll(int boxBonus, int newPlayerStage, Rng& rng) {
 
 namespace {
 
-// The layout from the zone's prepared pictures and the prepared kind weights.
-Layout LayOut(const OddsTables& t, const PreparedZone& zone, const PreparedKinds& weights, const LayoutInput& in,
-              Rng& rng, PlanFunction plan, void* context) {
+// The layout, its pictures drawn by drawPicture(cycle, rng) and its kinds from weights: the prepared
+// tables by the million, the tables' own scans for a single layout, with the same answers.
+template <class DrawPicture, class Weights>
+Layout LayOut(const OddsTables& t, DrawPicture&& drawPicture, const Weights& weights, const LayoutInput& in, Rng& rng,
+              PlanFunction plan, void* context) {
     Layout out;  // every hole empty, kind 0, no plan
     out.boxPending = in.boxPending;
     KindCycle kinds;
@@ -118,7 +122,7 @@ Layout LayOut(const OddsTables& t, const PreparedZone& zone, const PreparedKinds
     } else {
         PictureCycle pictures = StartPictureCycle(in.playCount);
         for (int hole = 0; hole < kHoleCount; ++hole) {
-            const int picture = DrawPicture(zone, pictures, rng);
+            const int picture = drawPicture(pictures, rng);
             PlaceLoach(t, weights, in, out, kinds, hole, picture, rng, plan, context);
         }
         out.rareShown = pictures.rareShown;
@@ -128,19 +132,22 @@ Layout LayOut(const OddsTables& t, const PreparedZone& zone, const PreparedKinds
     return out;
 }
 
-// The unprepared forms prepare only what one layout reads: the zone's pictures and the kind weights.
+// A single layout scans the tables: preparing them would cost more than the scans.
 Layout LayOutUnprepared(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
-    PreparedZone zone;
-    PrepareZone(t, in.zone, zone);
-    PreparedKinds weights;
-    PrepareKinds(t.niqiuGoldGailv, weights);
-    return LayOut(t, zone, weights, in, rng, plan, context);
+    // An unknown zone draws from entries of (0, 0), as GetNiqiu answers for it.
+    static const NIQIU_DATA kNone[kNiqiuTableSize] = {};
+    const NIQIU_DATA(&zone)[kNiqiuTableSize] = in.zone >= 0 && in.zone < kZoneCount ? t.niqiuTable[in.zone] : kNone;
+    const int rareWeight = GetNiqiuXiyouGailv(t, in.zone);
+    const auto draw = [&](PictureCycle& cycle, Rng& r) { return DrawPicture(zone, rareWeight, cycle, r); };
+    return LayOut(t, draw, t.niqiuGoldGailv, in, rng, plan, context);
 }
 
 }  // namespace
 
 Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
-    return LayOut(*t.tables, t.zone(in.zone), t.kinds, in, rng, plan, context);
+    const PreparedZone& zone = t.zone(in.zone);
+    const auto draw = [&](PictureCycle& cycle, Rng& r) { return DrawPicture(zone, cycle, r); };
+    return LayOut(*t.tables, draw, t.kinds, in, rng, plan, context);
 }
 
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {

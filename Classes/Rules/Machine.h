@@ -81,7 +81,7 @@ Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanF
 // With no beginner plan for any loach.
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng);
 // The same layout from tables prepared once, for callers that lay out by the million; plan may be null
-// for no beginner plan. The forms above prepare the zone's pictures and the kind weights on every call.
+// for no beginner plan. The forms above scan the tables, as a single layout is cheaper so.
 Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, PlanFunction plan = nullptr,
                      void* context = nullptr);
 
