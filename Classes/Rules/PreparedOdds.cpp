@@ -19,8 +19,6 @@ void PrepareZoneTable(const NIQIU_DATA (&table)[kNiqiuTableSize], int rareWeight
     out.rareWeight = rareWeight;
 }
 
-}  // namespace
-
 void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out) {
     for (int v = 0; v < 4; ++v) {
         const bool without4 = (v & 1) != 0;
@@ -51,8 +49,6 @@ void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out) {
     }
 }
 
-namespace {
-
 void PrepareTeshu(const TESHU_RANGE (&ranges)[22], PreparedTeshu& out) {
     // Every bound of a condition starts a segment, so that within one the same conditions hold.
     int64_t starts[PreparedTeshu::kMaxSegments];
@@ -75,13 +71,14 @@ void PrepareTeshu(const TESHU_RANGE (&ranges)[22], PreparedTeshu& out) {
     }
 }
 
-}  // namespace
-
+// A zone out of range gets entries of (0, 0), as GetNiqiu answers for it.
 void PrepareZone(const OddsTables& t, int zone, PreparedZone& out) {
     static const NIQIU_DATA kNone[kNiqiuTableSize] = {};
     const bool known = zone >= 0 && zone < kZoneCount;
     PrepareZoneTable(known ? t.niqiuTable[zone] : kNone, GetNiqiuXiyouGailv(t, zone), out);
 }
+
+}  // namespace
 
 PreparedOdds::PreparedOdds(const OddsTables& t) : tables(&t) {
     for (int z = 0; z <= kZoneCount; ++z) PrepareZone(t, z, zones[z]);

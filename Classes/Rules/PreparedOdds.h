@@ -55,11 +55,6 @@ struct PreparedTeshu {
     }
 };
 
-// Each part on its own, for a caller that needs only one zone's layouts; a zone out of range gets
-// entries of (0, 0), as GetNiqiu answers for it.
-void PrepareZone(const OddsTables& t, int zone, PreparedZone& out);
-void PrepareKinds(const int32_t (&weights)[6], PreparedKinds& out);
-
 struct PreparedOdds {
     // Keeps a pointer to the tables, which must outlive it; build it again whenever they change.
     explicit PreparedOdds(const OddsTables& tables);
