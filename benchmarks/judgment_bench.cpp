@@ -6,12 +6,17 @@
 #include "Rules/Machine.h"
 #include "Rules/OddsModel.h"
 #include "Rules/OddsTables.h"
+#include "Rules/PreparedOdds.h"
 #include "Rules/Rng.h"
 
 namespace {
 
+// The tables prepared once, as the simulator lays out; Prepared false: on every layout, as the scene's
+// form does.
+template <bool Prepared>
 void BM_JudgedPlay(benchmark::State& state) {
     const rules::OddsTables tables = rules::OddsTables::BuiltIn();
+    const rules::PreparedOdds prepared(tables);
     const int zone = static_cast<int>(state.range(0));
     rules::Rng rng(12345);
     rules::GrabState s;
@@ -25,7 +30,8 @@ void BM_JudgedPlay(benchmark::State& state) {
     for (auto _ : state) {
         // A new layout, every hole reset, then the judgment of five coins.
         in.playCount = s.playCount;
-        const rules::Layout layout = rules::LayOutLoaches(tables, in, rng);
+        const rules::Layout layout =
+            Prepared ? rules::LayOutLoaches(prepared, in, rng) : rules::LayOutLoaches(tables, in, rng);
         s.caughtCount = 0;
         for (int j = 0; j < rules::kHoleCount; ++j) {
             s.holeKind[j] = layout.holes[j].kind;
@@ -33,18 +39,20 @@ void BM_JudgedPlay(benchmark::State& state) {
         }
         s.coinCount = rules::kHoleCount;
         s.patCount = 20;
-        const rules::JudgmentOutcome out = rules::accordJudgment(s, rng);
+        const rules::JudgmentOutcome out = Prepared ? rules::accordJudgment(s, prepared, rng) : rules::accordJudgment(s, rng);
         caught += out.caught;
         ++s.playCount;
     }
     benchmark::DoNotOptimize(caught);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_JudgedPlay)->DenseRange(0, 3);
+BENCHMARK(BM_JudgedPlay<true>)->DenseRange(0, 3);
+BENCHMARK(BM_JudgedPlay<false>)->DenseRange(0, 3);
 
 // PlayOnce as the simulator runs it: five coins, twenty pats, the normal hand, gold kept above a coin.
 void BM_WholePlay(benchmark::State& state) {
     const rules::OddsTables tables = rules::OddsTables::BuiltIn();
+    const rules::PreparedOdds prepared(tables);
     const int zone = static_cast<int>(state.range(0));
     const int coinValue = rules::GetBeiquData(tables, zone, 2);
     rules::Rng rng(12345);
@@ -53,7 +61,7 @@ void BM_WholePlay(benchmark::State& state) {
     int64_t won = 0;
     for (auto _ : state) {
         if (p.gold < rules::CoinPrice(coinValue, true)) p.gold += 40 * coinValue;
-        const rules::PlayResult r = rules::PlayOnce(tables, zone, m, p, {}, rng);
+        const rules::PlayResult r = rules::PlayOnce(prepared, zone, m, p, {}, rng);
         won += r.pay.gold;
     }
     benchmark::DoNotOptimize(won);

@@ -8,6 +8,7 @@
 #include "Rules/Appearance.h"
 #include "Rules/NewPlayer.h"
 #include "Rules/OddsTables.h"
+#include "Rules/PreparedOdds.h"
 #include "Rules/Rng.h"
 
 // One entry of the lucky play's sort: a hole and the kind of its loach.
@@ -88,6 +89,8 @@ bool judgmentWithNiqiuID(GrabState& s, int kind, Rng& rng);
 // Judges the play of s.coinCount coins: sets holeCaught and the machine's counters, and returns
 // the rest for the caller to store.
 JudgmentOutcome accordJudgment(GrabState& s, Rng& rng);
+// The same judgment with the special row's conditions prepared once; prepared is of *s.tables.
+JudgmentOutcome accordJudgment(GrabState& s, const PreparedOdds& prepared, Rng& rng);
 
 // Whether an accelerometer sample (in g) counts as a pat in shake mode.
 bool IsShakePat(double x, double y);

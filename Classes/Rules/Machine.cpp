@@ -26,28 +26,22 @@ int RescueShownKind(int hole, int lowGoldCount) {
     return 0;
 }
 
-NEWPLAYER_PICK NoPlan(void*) { return {-1, false}; }
-
 NEWPLAYER_PICK CallPlanSource(void* context) {
     const PlanSource& source = *static_cast<const PlanSource*>(context);
     return source ? source() : NEWPLAYER_PICK{-1, false};
 }
 
-// The table a zone draws its pictures from; an unknown zone draws from entries of (0, 0), as GetNiqiu
-// answers for it.
-const NIQIU_DATA (&ZoneTable(const OddsTables& t, int zone))[kNiqiuTableSize] {
-    static const NIQIU_DATA kNone[kNiqiuTableSize] = {};
-    return zone >= 0 && zone < kZoneCount ? t.niqiuTable[zone] : kNone;
-}
-
 // Places one loach: its kind and shown value, then the crown or the box.
-void PlaceLoach(const OddsTables& t, const LayoutInput& in, Layout& out, KindCycle& kinds, int hole, int picture,
-                Rng& rng, PlanFunction plan, void* context) {
+// Weights are the prepared kinds or the table's weights: DrawKind answers the same from either.
+template <class Weights>
+[[gnu::always_inline]] inline void PlaceLoach(const OddsTables& t, const Weights& weights, const LayoutInput& in,
+                                              Layout& out, KindCycle& kinds, int hole, int picture, Rng& rng,
+                                              PlanFunction plan, void* context) {
     LaidHole& h = out.holes[hole];
     h.picture = picture;
-    int kind = DrawKind(t.niqiuGoldGailv, kinds, rng);
+    int kind = DrawKind(weights, kinds, rng);
     int gold = GetNiqiuGold(t, kind);
-    if (in.rescueActive) {
+    if (in.rescueActive) [[unlikely]] {
         const int shown = RescueShownKind(hole, in.lowGoldCount);
         if (shown != 0) gold = GetNiqiuGold(t, shown);
     }
@@ -55,10 +49,12 @@ void PlaceLoach(const OddsTables& t, const LayoutInput& in, Layout& out, KindCyc
         kind = kBossKind;
         gold = GetNiqiuGold(t, kBossKind);
     }
-    h.plan = plan(context);
-    if (h.plan.kind != -1) {
-        kind = h.plan.kind;
-        gold = GetNiqiuGold(t, kind);
+    if (plan != nullptr) {
+        h.plan = plan(context);
+        if (h.plan.kind != -1) {
+            kind = h.plan.kind;
+            gold = GetNiqiuGold(t, kind);
+        }
     }
     h.kind = kind;
     h.shownGold = gold;
@@ -108,23 +104,26 @@ bool LayoutBoxRoll(int boxBonus, int newPlayerStage, Rng& rng) {
     return r < boxBonus + kBoxChanceBase || newPlayerStage == 1;
 }
 
-Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
-    if (plan == nullptr) plan = NoPlan;
+namespace {
+
+// The layout, its pictures drawn by drawPicture(cycle, rng) and its kinds from weights: the prepared
+// tables by the million, the tables' own scans for a single layout, with the same answers.
+template <class DrawPicture, class Weights>
+Layout LayOut(const OddsTables& t, DrawPicture&& drawPicture, const Weights& weights, const LayoutInput& in, Rng& rng,
+              PlanFunction plan, void* context) {
     Layout out;  // every hole empty, kind 0, no plan
     out.boxPending = in.boxPending;
     KindCycle kinds;
-    if (IsBossLayout(in.missedCount)) {
+    if (IsBossLayout(in.missedCount)) [[unlikely]] {
         out.boss = true;
         const BossLoach boss = DrawBossLoach(rng);
         out.bossHole = boss.hole;
-        PlaceLoach(t, in, out, kinds, boss.hole, boss.picture, rng, plan, context);
+        PlaceLoach(t, weights, in, out, kinds, boss.hole, boss.picture, rng, plan, context);
     } else {
-        const NIQIU_DATA(&zone)[kNiqiuTableSize] = ZoneTable(t, in.zone);
-        const int rareWeight = GetNiqiuXiyouGailv(t, in.zone);
         PictureCycle pictures = StartPictureCycle(in.playCount);
         for (int hole = 0; hole < kHoleCount; ++hole) {
-            const int picture = DrawPicture(zone, rareWeight, pictures, rng);
-            PlaceLoach(t, in, out, kinds, hole, picture, rng, plan, context);
+            const int picture = drawPicture(pictures, rng);
+            PlaceLoach(t, weights, in, out, kinds, hole, picture, rng, plan, context);
         }
         out.rareShown = pictures.rareShown;
     }
@@ -133,12 +132,34 @@ Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanF
     return out;
 }
 
+// A single layout scans the tables: preparing them would cost more than the scans.
+Layout LayOutUnprepared(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
+    // An unknown zone draws from entries of (0, 0), as GetNiqiu answers for it.
+    static const NIQIU_DATA kNone[kNiqiuTableSize] = {};
+    const NIQIU_DATA(&zone)[kNiqiuTableSize] = in.zone >= 0 && in.zone < kZoneCount ? t.niqiuTable[in.zone] : kNone;
+    const int rareWeight = GetNiqiuXiyouGailv(t, in.zone);
+    const auto draw = [&](PictureCycle& cycle, Rng& r) { return DrawPicture(zone, rareWeight, cycle, r); };
+    return LayOut(t, draw, t.niqiuGoldGailv, in, rng, plan, context);
+}
+
+}  // namespace
+
+Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
+    const PreparedZone& zone = t.zone(in.zone);
+    const auto draw = [&](PictureCycle& cycle, Rng& r) { return DrawPicture(zone, cycle, r); };
+    return LayOut(*t.tables, draw, t.kinds, in, rng, plan, context);
+}
+
+Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context) {
+    return LayOutUnprepared(t, in, rng, plan, context);
+}
+
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, const PlanSource& plan) {
-    return LayOutLoaches(t, in, rng, CallPlanSource, const_cast<PlanSource*>(&plan));
+    return LayOutUnprepared(t, in, rng, CallPlanSource, const_cast<PlanSource*>(&plan));
 }
 
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng) {
-    return LayOutLoaches(t, in, rng, NoPlan, nullptr);
+    return LayOutUnprepared(t, in, rng, nullptr, nullptr);
 }
 
 int32_t NextHand(const int32_t* hands, int count, int32_t current) {
@@ -200,6 +221,12 @@ int SceneryCount(int zone) {
 
 PlayResult PlayOnce(const OddsTables& t, int zone, MachineState& m, PlayerState& p, const PlayChoice& choice,
                     Rng& rng, PlanFunction plan, void* planContext) {
+    return PlayOnce(PreparedOdds(t), zone, m, p, choice, rng, plan, planContext);
+}
+
+PlayResult PlayOnce(const PreparedOdds& prepared, int zone, MachineState& m, PlayerState& p, const PlayChoice& choice,
+                    Rng& rng, PlanFunction plan, void* planContext) {
+    const OddsTables& t = *prepared.tables;
     PlayResult result;
     const int coinValue = GetBeiquData(t, zone, 2);
     const int boxBonus = choice.hand == 2 ? t.nvrenBoxBonus : 0;
@@ -220,7 +247,7 @@ PlayResult PlayOnce(const OddsTables& t, int zone, MachineState& m, PlayerState&
     in.lowGoldCount = p.lowGoldCount;
     in.boxPending = m.boxPending;
     in.boxHole = m.boxHole;
-    const Layout layout = LayOutLoaches(t, in, rng, plan, planContext);
+    const Layout layout = LayOutLoaches(prepared, in, rng, plan, planContext);
     if (layout.boss) p.missedCount = 0;
     m.boxPending = layout.boxPending;
     result.boss = layout.boss;
@@ -271,7 +298,7 @@ PlayResult PlayOnce(const OddsTables& t, int zone, MachineState& m, PlayerState&
 
     result.tooFewPats = choice.pats < kFewestPats;
     if (!result.tooFewPats) {
-        const JudgmentOutcome out = accordJudgment(s, rng);
+        const JudgmentOutcome out = accordJudgment(s, prepared, rng);
         result.judged = true;
         result.rule = out.rule;
         result.caught = out.caught;

@@ -10,6 +10,7 @@
 #include "Rules/Judgment.h"
 #include "Rules/NewPlayer.h"
 #include "Rules/OddsTables.h"
+#include "Rules/PreparedOdds.h"
 #include "Rules/Rng.h"
 
 namespace rules {
@@ -79,6 +80,10 @@ Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, const
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng, PlanFunction plan, void* context);
 // With no beginner plan for any loach.
 Layout LayOutLoaches(const OddsTables& t, const LayoutInput& in, Rng& rng);
+// The same layout from tables prepared once, for callers that lay out by the million; plan may be null
+// for no beginner plan. The forms above scan the tables, as a single layout is cheaper so.
+Layout LayOutLoaches(const PreparedOdds& t, const LayoutInput& in, Rng& rng, PlanFunction plan = nullptr,
+                     void* context = nullptr);
 
 // ---- hands ----
 // The hand after `current` among the owned hands in position order, or the one at position 0 (the
@@ -159,6 +164,9 @@ int SceneryCount(int zone);
 // eight pats lose it unjudged), the judgment and the missed loaches, the play and whack counters,
 // then the win screen's pay and exit. The zone's coin value comes from the tables.
 PlayResult PlayOnce(const OddsTables& t, int zone, MachineState& m, PlayerState& p, const PlayChoice& choice,
+                    Rng& rng, PlanFunction plan = nullptr, void* planContext = nullptr);
+// The same play from tables prepared once, as a simulator runs it by the million.
+PlayResult PlayOnce(const PreparedOdds& t, int zone, MachineState& m, PlayerState& p, const PlayChoice& choice,
                     Rng& rng, PlanFunction plan = nullptr, void* planContext = nullptr);
 
 }  // namespace rules

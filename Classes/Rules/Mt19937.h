@@ -1,5 +1,5 @@
 // The 32-bit Mersenne Twister with 32-bit words: the draws of std::mt19937 for the same seed, from a
-// state half its size whose block refill the compiler can vectorise.
+// state of 32-bit words whose block refill, tempering included, the compiler can vectorise.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +21,7 @@ public:
     uint32_t operator()() {
         if (m_index >= kSize) [[unlikely]]
             refill();
-        uint32_t y = m_state[m_index++];
-        y ^= y >> 11;
-        y ^= (y << 7) & 0x9d2c5680u;
-        y ^= (y << 15) & 0xefc60000u;
-        y ^= y >> 18;
-        return y;
+        return m_out[m_index++];
     }
 
 private:
@@ -43,10 +38,20 @@ private:
         for (; i < kSize - kShift; ++i) m_state[i] = twist(m_state[i], m_state[i + 1], m_state[i + kShift]);
         for (; i < kSize - 1; ++i) m_state[i] = twist(m_state[i], m_state[i + 1], m_state[i + kShift - kSize]);
         m_state[kSize - 1] = twist(m_state[kSize - 1], m_state[0], m_state[kShift - 1]);
+        // The whole block tempered at once, in vector steps, so that a draw is a single load.
+        for (i = 0; i < kSize; ++i) {
+            uint32_t y = m_state[i];
+            y ^= y >> 11;
+            y ^= (y << 7) & 0x9d2c5680u;
+            y ^= (y << 15) & 0xefc60000u;
+            y ^= y >> 18;
+            m_out[i] = y;
+        }
         m_index = 0;
     }
 
     uint32_t m_state[kSize];
+    uint32_t m_out[kSize];  // the block's draws
     uint32_t m_index = kSize;
 };
 

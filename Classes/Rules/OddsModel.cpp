@@ -32,15 +32,6 @@ int GetPutongGailv(const OddsTables& t, int gold) {
     return 0;
 }
 
-int GetShoutaoGailv(const OddsTables& t, int kind) { return IsKind(kind) ? t.shoutaoGailv[kind - 1] : 0; }
-
-int GetPaidaGailv(const OddsTables& t, int pats) {
-    if (pats >= 25) return t.paidaGailv[2];
-    if (pats >= 20) return t.paidaGailv[1];
-    if (pats >= 15) return t.paidaGailv[0];
-    return 0;
-}
-
 float GetBeilvToJilv(const OddsTables& t, int coinValue, int gold) {
     switch (coinValue) {
         case 5: return SearchRect(t.betData[0], gold);
@@ -55,14 +46,6 @@ float SearchRect(const BET_DATA* table, int gold) {
         if (table[i].minMoney <= gold && gold <= table[i].maxMoney) return table[i].beilv;
     }
     return 1.0f;
-}
-
-float GetThowCoinJiaCheng(const OddsTables& t, int coins, int caught) {
-    if (coins < 1 || coins > 5) return 1.0f;
-    // 64-bit so that a hostile base cannot overflow the subtraction.
-    int64_t at = static_cast<int64_t>(caught) - t.coinBase[coins - 1];
-    if (at < 0 || at > 4) return 1.0f;
-    return t.coinJiaCheng[at];
 }
 
 NIQIU_DATA GetNiqiu(const OddsTables& t, int zone, int index) {
@@ -82,8 +65,6 @@ int GetNiqiuXiyouGailv(const OddsTables& t, int zone) {
     return static_cast<int>(share);
 }
 
-int GetNiqiuGold(const OddsTables& t, int kind) { return IsKind(kind) ? t.niqiuGold[kind - 1] : 1; }
-
 int GetNiqiuGoldGailv(const OddsTables& t, int kind) { return IsKind(kind) ? t.niqiuGoldGailv[kind - 1] : 0; }
 
 int GetBeiquData(const OddsTables& t, int zone, int key) {
@@ -94,15 +75,6 @@ int GetBeiquData(const OddsTables& t, int zone, int key) {
 int GetBeiquMoney(const OddsTables& t, int zone, int index) {
     if (index < 0 || index > 3 || !IsZone(zone)) return 0;
     return t.beiquMoney[zone][index];
-}
-
-int GetCDByType(const OddsTables& t, int kind) {
-    switch (kind) {
-        case 4: return t.niqiuCD[2];
-        case 5: return t.niqiuCD[1];
-        case 6: return t.niqiuCD[0];
-        default: return 0;
-    }
 }
 
 }  // namespace rules

@@ -7,6 +7,7 @@
 #include "Rules/Machine.h"
 #include "Rules/OddsModel.h"
 #include "Rules/OddsTables.h"
+#include "Rules/PreparedOdds.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ uint64_t Simulate(int zone) {
     // Rising thresholds, so that the picture draws and the rare rule matter (the built-in ones are 0).
     for (auto& table : tables.niqiuTable)
         for (int i = 0; i < rules::kNiqiuTableSize; ++i) table[i] = {i + 1, i < 30 ? (i + 1) * 300 : 9000 + (i - 29) * 200};
+    const rules::PreparedOdds prepared(tables);
     const int coinValue = rules::GetBeiquData(tables, zone, 2);
     rules::Rng rng(20240611u + static_cast<uint32_t>(zone));
     rules::MachineState m;
@@ -61,7 +63,7 @@ uint64_t Simulate(int zone) {
         choices = choices * 6364136223846793005ull + 1442695040888963407ull;
         const rules::PlayChoice choice{1 + static_cast<int>((choices >> 33) % 5), static_cast<int>((choices >> 40) % 31),
                                        (choices >> 50) % 7 == 0, static_cast<int>((choices >> 55) % 3)};
-        const rules::PlayResult r = rules::PlayOnce(tables, zone, m, p, choice, rng, PlanOf, &plans);
+        const rules::PlayResult r = rules::PlayOnce(prepared, zone, m, p, choice, rng, PlanOf, &plans);
         hash.add(static_cast<uint8_t>(r.caughtMask));
         hash.add(r.pay.gold);
         hash.add(p.missedCount);
