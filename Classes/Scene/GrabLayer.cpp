@@ -11,6 +11,7 @@
 #include "Rules/Machine.h"
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/MachineLinks.h"
+#include "Scene/RewardLayer.h"
 #include "Scene/SceneSprites.h"
 #include "Scene/UIShadeLayer.h"
 #include "engine/action/Actions.h"
@@ -540,7 +541,7 @@ void GrabLayer::keyShortcut(eng::KeypadKey key) {
 
 void GrabLayer::reward(eng::Ref*) {
     Click();
-    if (eng::Scene* book = MachineLinks::Book()) eng::Director::getInstance()->pushScene(book);
+    if (eng::Scene* book = RewardLayer::scene()) eng::Director::getInstance()->pushScene(book);
 }
 
 // ---- coins ----

@@ -6,14 +6,11 @@
 namespace MachineLinks {
 namespace {
 SceneMaker s_zoneSelection;
-SceneMaker s_book;
 std::function<int()> s_countdown;
 }  // namespace
 
 void SetZoneSelection(SceneMaker maker) { s_zoneSelection = std::move(maker); }
 eng::Scene* ZoneSelection() { return s_zoneSelection ? s_zoneSelection() : nullptr; }
-void SetBook(SceneMaker maker) { s_book = std::move(maker); }
-eng::Scene* Book() { return s_book ? s_book() : nullptr; }
 void SetCountdown(std::function<int()> countdown) { s_countdown = std::move(countdown); }
 int Countdown() { return s_countdown ? s_countdown() : 59; }
 

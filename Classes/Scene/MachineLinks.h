@@ -1,4 +1,4 @@
-// What the machine reaches outside its layer: the screens it moves to and the free-gold countdown.
+// What the machine reaches outside its layer: the screen it leaves to and the free-gold countdown.
 // The application installs them at launch; until a screen exists its maker yields nothing.
 #pragma once
 
@@ -15,9 +15,6 @@ using SceneMaker = std::function<eng::Scene*()>;
 // The zone selection, which the back button replaces the machine with.
 void SetZoneSelection(SceneMaker maker);
 eng::Scene* ZoneSelection();
-// The collection book, pushed over the machine.
-void SetBook(SceneMaker maker);
-eng::Scene* Book();
 // Seconds until the free-gold timer's next gold.
 void SetCountdown(std::function<int()> countdown);
 int Countdown();

@@ -15,7 +15,6 @@
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
 #include "Scene/GrabLayer.h"
-#include "Scene/MachineLinks.h"
 #include "Scene/RewardLayer.h"
 #include "Scene/SceneSprites.h"
 #include "engine/render/Sprite.h"
@@ -351,7 +350,6 @@ TEST_F(Book, TheReturnButtonAndTheBackKeyGoBackToTheMachine) {
 }
 
 TEST_F(Book, TheMachinesBookButtonOpensItAndItsBackComesBack) {
-    MachineLinks::SetBook([] { return RewardLayer::scene(); });
     eng::Scene* grab = start([] { return GrabLayer::scene(); });
     ASSERT_NE(grab, nullptr);
     tap(Shown("book"));

@@ -79,7 +79,6 @@ protected:
             ++leftTo;
             return eng::Scene::create();
         });
-        MachineLinks::SetBook(nullptr);
         MachineLinks::SetCountdown([] { return 42; });
         PublicTool::setRandomSource(nullptr);
         PublicTool::seedRandom(1234);
