@@ -6,7 +6,7 @@
 
 #include "engine/platform/Clock.h"
 
-std::timed_mutex HuifuWorker::mutexhuifu;
+std::mutex HuifuWorker::mutexhuifu;
 std::atomic<int> HuifuWorker::s_counting{0};
 
 namespace {
@@ -73,12 +73,12 @@ void HuifuWorker::Stop() {
 }
 
 void HuifuWorker::Run() {
-    std::unique_lock<std::timed_mutex> turn(mutexhuifu, std::defer_lock);
-    while (m_running && !turn.try_lock_for(kTurnPoll)) {
-    }
+    // Polled rather than blocked on, so that Stop ends a worker still waiting for its turn at once.
+    std::unique_lock<std::mutex> turn(mutexhuifu, std::defer_lock);
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    while (m_running && !turn.try_lock()) m_wake.wait_for(lock, kTurnPoll, [this] { return !m_running; });
     if (!turn.owns_lock()) return;
     ++s_counting;
-    std::unique_lock<std::mutex> lock(m_wakeMutex);
     while (m_running) {
         lock.unlock();
         Pass(static_cast<int64_t>(std::floor(eng::Clock::nowSeconds())));

@@ -17,7 +17,7 @@ public:
 
     // Held by a worker thread for its whole counting life: at most one counts at a time, and a new one
     // waits for the old one to end.
-    static std::timed_mutex mutexhuifu;
+    static std::mutex mutexhuifu;
 
     HuifuWorker() = default;
     ~HuifuWorker();
