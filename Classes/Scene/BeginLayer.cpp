@@ -217,7 +217,8 @@ void* BeginLayer::HuifuThreadTimer(void* worker) {
 void BeginLayer::Updata(float) {
     if (m_worker.TakeTimeUp()) UpdataHuifu();
     if (!m_worker.IsTimeKnown() || m_countdownPanel == nullptr || !m_countdownPanel->isVisible()) return;
-    const int32_t remaining = m_worker.GetRemaining() < 0 ? 0 : m_worker.GetRemaining();
+    const int32_t read = m_worker.GetRemaining();
+    const int32_t remaining = read < 0 ? 0 : read;
     char text[16];
     std::snprintf(text, sizeof text, "%02d", static_cast<int>(remaining / 3600));
     if (m_hours != nullptr) m_hours->setString(text);
