@@ -350,7 +350,9 @@ void BeginLayer::answerClaim(int32_t now) {
 
 void BeginLayer::menuStart(eng::Ref*) {
     Click();
-    eng::Scene* next = UserInfo::GetUserInfo()->GetPlayCount() != 0 ? beiquScene::scene() : SelecteOperateLayer::scene();
+    // A player who never played chooses the control mode first.
+    const bool played = UserInfo::GetUserInfo()->GetPlayCount() != 0;
+    eng::Scene* next = played ? beiquScene::scene() : SelecteOperateLayer::scene();
     if (next != nullptr) eng::Director::getInstance()->replaceScene(next);
 }
 

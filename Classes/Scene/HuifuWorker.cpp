@@ -1,6 +1,7 @@
 // The free-gold recovery's countdown and its worker thread.
 #include "Scene/HuifuWorker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -41,7 +42,7 @@ bool HuifuWorker::Pass(int64_t now) {
     if (!up) {
         if (m_previousTick) {
             const int64_t counted = static_cast<int64_t>(m_remaining.load()) + (*m_previousTick - now);
-            m_remaining = static_cast<int32_t>(counted < INT32_MIN ? INT32_MIN : counted > INT32_MAX ? INT32_MAX : counted);
+            m_remaining = static_cast<int32_t>(std::clamp<int64_t>(counted, INT32_MIN, INT32_MAX));
         }
         m_previousTick = now;
         up = m_remaining <= 0;

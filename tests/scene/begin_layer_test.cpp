@@ -132,12 +132,13 @@ TEST_F(TitleTest, FirstAnswerShowsTheTimeLeftOrClaimAtOnce) {
         int32_t sinceClaim;
         const char* recovery;
         const char* countdown;
+        const char* twoSecondsLater;
     } cases[] = {
-        {kHour, "counting", "07:00:00"},
-        {BeginLayer::kHuifuPeriod - 1, "counting", "00:00:01"},
-        {BeginLayer::kHuifuPeriod, "claim", "00:00:00"},
-        {9 * kHour, "claim", "00:00:00"},  // the countdown never shows a negative time
-        {-kHour, "counting", "09:00:00"},  // a server clock that went back: only the time left shows
+        {kHour, "counting", "07:00:00", "counting"},
+        {BeginLayer::kHuifuPeriod - 1, "counting", "00:00:01", "claim"},
+        {BeginLayer::kHuifuPeriod, "claim", "00:00:00", "claim"},
+        {9 * kHour, "claim", "00:00:00", "claim"},  // the countdown never shows a negative time
+        {-kHour, "counting", "09:00:00", "counting"},  // a server clock that went back: the time left shows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sinceClaim);
@@ -148,7 +149,7 @@ TEST_F(TitleTest, FirstAnswerShowsTheTimeLeftOrClaimAtOnce) {
         EXPECT_EQ(title->ShownCountdown(), c.countdown);
         EXPECT_EQ(storedMoneyTime(), kNow - c.sinceClaim);
         seconds(2.1);
-        EXPECT_EQ(title->RecoveryState(), std::string(c.sinceClaim == BeginLayer::kHuifuPeriod - 1 ? "claim" : c.recovery));
+        EXPECT_EQ(title->RecoveryState(), c.twoSecondsLater);
     }
 }
 
