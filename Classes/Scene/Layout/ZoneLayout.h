@@ -10,9 +10,13 @@ namespace Layout::Zones {
 
 inline constexpr const char* kBackground = "ui_beijing.png";  // centred on the screen
 inline constexpr const char* kReturn = "niqiu_youxi_7.png";
+inline constexpr const char* kReturnPressed = "niqiu_youxi_8.png";
 inline constexpr const char* kGoldPlate = "niqiu_youxi_19.png";
 inline constexpr const char* kHighlight = "ui_xuanzhong.png";
 inline constexpr const char* kPlate = "ui_peilvkuang.png";
+// The gold on the plate: a character map of 11 x 11 point digits from '0'.
+inline constexpr const char* kGoldDigits = "ui_gold_number.png";
+inline constexpr Size kGoldDigit = {11, 11};
 
 // One zone button. Its centre is (W * xNum / xDen + xOffset, H * yNum / yDen + yOffset - advert bar),
 // written as fractions so that "H / 1.5" stays an exact division.
@@ -52,6 +56,6 @@ constexpr Point returnButton(Size button, double adBarHeight, Size screen = kScr
 constexpr Point goldPlate(Size plate, Point returnAt, Size returnSize, Size screen = kScreen) {
     return {screen.w - plate.w, returnAt.y + returnSize.h / 2 - plate.h / 2};
 }
-constexpr Point goldNumber(Size plate) { return {25, plate.h / 2 - 5.5}; }
+constexpr Point goldNumber(Size plate) { return {25, plate.h / 2 - kGoldDigit.h / 2}; }
 
 }  // namespace Layout::Zones
