@@ -11,6 +11,7 @@ namespace Picture {
 inline constexpr const char* kPanel = "niqiu_shezhi_1.png";
 inline constexpr const char* kChooserPanel = "niqiu_shezhi_12.PNG";  // the sheet names it in upper case
 inline constexpr const char* kBack = "niqiu_youxi_7.png";
+inline constexpr const char* kBackPressed = "niqiu_youxi_8.png";
 inline constexpr const char* kSound = "niqiu_shezhi_6.png";
 inline constexpr const char* kSoundOff = "niqiu_shezhi_7.png";
 inline constexpr const char* kMusic = "niqiu_shezhi_8.png";
@@ -18,6 +19,7 @@ inline constexpr const char* kMusicOff = "niqiu_shezhi_9.png";
 inline constexpr const char* kPat = "niqiu_shezhi_2.png";
 inline constexpr const char* kPatChosen = "niqiu_shezhi_3.png";
 inline constexpr const char* kShake = "niqiu_shezhi_5.png";
+inline constexpr const char* kShakeChosen = "niqiu_shezhi_4.png";
 inline constexpr const char* kShareSina = "niqiu_shezhi_10.png";
 inline constexpr const char* kShareTencent = "niqiu_shezhi_11.png";
 }  // namespace Picture
