@@ -20,7 +20,7 @@ constexpr const char* kPlateFont = "Arial";
 constexpr float kPlateFontSize = 14;
 constexpr eng::Color3B kWhite{255, 255, 255};
 constexpr eng::Color3B kCoinColour{255, 165, 48};
-constexpr int kNormalZ = 1, kSelectedZ = 0, kDisabledZ = 0, kPlateZ = 0;
+constexpr int kNormalZ = 1, kSelectedZ = 0, kPlateZ = 0;
 
 }  // namespace
 
