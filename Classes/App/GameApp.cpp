@@ -10,13 +10,11 @@
 #include "App/SmartRes.h"
 #include "Common/AudioManager.h"
 #include "Common/ConfigDefaults.h"
-#include "Common/GBK2UTF8.h"
 #include "Common/HostBridge.h"
 #include "Data/PublicTool.h"
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
-#include "Scene/BackgroundLayer.h"
-#include "Scene/GrabLayer.h"
+#include "Scene/BeginLayer.h"
 #include "Scene/Layout/Geometry.h"
 #include "Scene/MachineLinks.h"
 #include "engine/audio/AudioEngine.h"
@@ -25,11 +23,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "engine/text/LabelTTF.h"
-#include "engine/ui/Menu.h"
-#include "engine/ui/MenuItem.h"
 
 namespace {
 
@@ -40,55 +34,6 @@ void installConfigDefaults() {
     for (const ConfigDefaults::Entry& e : ConfigDefaults::kEntries) defaults[std::string(e.key)] = std::string(e.value);
     eng::Config::getInstance()->setDefaults(defaults);
 }
-
-// The first screen until the title screen exists: the pond, the game's name and the player's
-// gold and level. Built on entering, once the launch has loaded the pond sheet.
-class WelcomeLayer : public eng::Layer {
-public:
-    static WelcomeLayer* create() {
-        WelcomeLayer* layer = new WelcomeLayer();
-        if (layer->init()) return static_cast<WelcomeLayer*>(layer->autorelease());
-        delete layer;
-        return nullptr;
-    }
-    void onEnter() override {
-        eng::Layer::onEnter();
-        if (m_built) return;
-        m_built = true;
-        if (BackgroundLayer* pond = BackgroundLayer::create()) addChild(pond, -10);
-        // A tap anywhere goes back to the machine.
-        eng::MenuItem* play = eng::MenuItem::create([](eng::Ref*) {
-            if (eng::Scene* machine = GrabLayer::scene()) eng::Director::getInstance()->replaceScene(machine);
-        });
-        play->setAnchorPoint(eng::Vec2{0, 0});
-        play->setContentSize(eng::Size{320, 480});
-        play->setControlName("play");
-        eng::Menu* menu = eng::Menu::createWithItem(play);
-        menu->setPosition(0, 0);
-        addChild(menu);
-        const eng::Color3B darkRed{97, 27, 45};
-        char line[96];
-        std::snprintf(line, sizeof line, "%s %d   %s %d", GBK2UTF8("金币").c_str(), UserInfo::GetUserInfo()->GetMoney(),
-                      GBK2UTF8("等级").c_str(), UserInfo::GetUserInfo()->GetLv());
-        struct Text {
-            std::string text;
-            const char* font;
-            float size;
-            float y;
-        };
-        for (const Text& t : {Text{GBK2UTF8("Mirefin"), "Berlin Sans FB Demi", 44, 345}, Text{GBK2UTF8("快乐捉泥鳅"), "Arial", 24, 305},
-                              Text{line, "Arial", 18, 275}}) {
-            eng::LabelTTF* label = eng::LabelTTF::create(t.text, t.font, t.size);
-            if (label == nullptr) continue;
-            label->setColor(darkRed);
-            label->setPosition(160, t.y);
-            addChild(label);
-        }
-    }
-
-private:
-    bool m_built = false;
-};
 
 }  // namespace
 
@@ -199,22 +144,8 @@ std::string GameApp::GetTJData() {
 
 void GameApp::PostData() { PublicTool::sharedPublicTool()->PostTongjiText(GetTJData()); }
 
-namespace {
-// The welcome screen that the machine's back button returns to until the zone selection exists.
-eng::Scene* WelcomeScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene == nullptr) return nullptr;
-    scene->addChild(eng::LayerColor::create(eng::Color4B{38, 92, 118, 255}));
-    if (WelcomeLayer* welcome = WelcomeLayer::create()) scene->addChild(welcome);
-    return scene;
-}
-}  // namespace
 
 eng::Scene* GameApp::CreateFirstScene() {
-    MachineLinks::SetZoneSelection(&WelcomeScene);
     MachineLinks::SetCountdown(&GameApp::GetTime);
-    // The machine in the novice zone until the title screen and the zone selection exist.
-    PublicTool::sharedPublicTool()->nowBeiqu = BEIQU_XINSHOU;
-    if (eng::Scene* machine = GrabLayer::scene()) return machine;
-    return WelcomeScene();
+    return BeginLayer::scene();
 }

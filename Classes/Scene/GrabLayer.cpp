@@ -12,6 +12,7 @@
 #include "Scene/Layout/MachineLayout.h"
 #include "Scene/MachineLinks.h"
 #include "Scene/RewardLayer.h"
+#include "Scene/beiquScene.h"
 #include "Scene/SceneSprites.h"
 #include "Scene/UIShadeLayer.h"
 #include "engine/action/Actions.h"
@@ -517,7 +518,7 @@ void GrabLayer::menuCallback(eng::Ref*) {
     // A caught play's win screen is on its way: leaving now would lose it.
     if (m_won) return;
     Click();
-    if (eng::Scene* next = MachineLinks::ZoneSelection()) eng::Director::getInstance()->replaceScene(next);
+    if (eng::Scene* next = beiquScene::scene()) eng::Director::getInstance()->replaceScene(next);
     AudioManager::Getinstance()->StopAllEffects();
 }
 

@@ -8,6 +8,7 @@
 #include "Common/GameDescription.h"
 #include "App/GameFlags.h"
 #include "Data/PublicTool.h"
+#include "Scene/BeginLayer.h"
 #include "DesktopHost.h"
 #include "GameScriptCommands.h"
 #include "engine/backend/FrameLimit.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         registerDesktopHost(host);
         // Headless frames step a fixed time: the free-gold timer follows them, so scripts repeat.
         GameApp::SetTimerOnFrames(r.backend() == eng::BackendKind::Headless);
+        // The title screen's countdown follows the frames too, so a scripted run repeats exactly.
+        BeginLayer::SetWorkerOnFrames(r.backend() == eng::BackendKind::Headless);
         if (sprites > 0) {
             auto demoApp = std::make_unique<eng::DemoApp>(false, int(sprites));
             field = demoApp.get();

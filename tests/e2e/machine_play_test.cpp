@@ -89,13 +89,16 @@ std::vector<long> Golds(const std::string& list) {
     return out;
 }
 
+const std::string kToMachine = "wait 0.2\npress start\nwait 0.2\npress pat\n";
+
 class MachinePlayTest : public ::testing::Test {
 protected:
     // Plays the script in a fresh process on the test's directories: a first-run player, no odds or
-    // time server; the statistics go to `stats` when given.
+    // time server; the statistics go to `stats` when given. The script starts on the machine: a first
+    // run goes there from the title through the control-mode chooser (kToMachine, four lines).
     test::RunResult play(const std::string& script, int seed, const std::string& window = "64x96",
                          const std::string& stats = kUnreachable) {
-        test::writeFile(out.file("script.txt"), script);
+        test::writeFile(out.file("script.txt"), kToMachine + script);
         return test::runGame({"--headless", "--script", out.file("script.txt"), "--window", window, "--data-dir",
                               data.path(), "--out-dir", out.path(), "--seed", std::to_string(seed), "--odds-server",
                               kUnreachable, "--time-server", kUnreachable, "--stats-server", stats});
@@ -284,10 +287,10 @@ TEST_F(MachinePlayTest, PressingAHiddenControlFailsTheScriptThere) {
         const char* message;
     };
     const Case cases[] = {
-        {"wait 0.2\npress grab\n", "line 2: press: the control \"grab\" is hidden"},
+        {"wait 0.2\npress grab\n", "line 6: press: the control \"grab\" is hidden"},
         // The first play's guide keeps the grab hidden until the fifth coin.
-        {"wait 0.2\npress coin\npress coin\npress coin\nkey enter\npress grab\n", "line 6: press: the control \"grab\" is hidden"},
-        {"wait 0.2\npress coin\npress pat\n", "line 3: press: the control \"pat\" is hidden"},
+        {"wait 0.2\npress coin\npress coin\npress coin\nkey enter\npress grab\n", "line 10: press: the control \"grab\" is hidden"},
+        {"wait 0.2\npress coin\npress pat\n", "line 7: press: the control \"pat\" is hidden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

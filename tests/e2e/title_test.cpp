@@ -27,8 +27,7 @@ protected:
     test::DumpReader dump(const std::string& name) const {
         return test::DumpReader(test::readFile(out.file(name + ".json")));
     }
-    // The launch runs the title screen once it is wired to it (with the worker on frames headless, as
-    // the free-gold timer is); until then these runs cannot reach it and skip.
+    // The launch runs the title screen, its worker on the frames headless, as the free-gold timer is.
     bool onTitle(const test::DumpReader& first) const { return first.str({"screen"}) == "title"; }
 
     test::TempDir data, out;
@@ -42,7 +41,7 @@ TEST_F(TitleRunTest, FirstLaunchCountsDownThenALaterClaimPaysOnceAndRestartsTheC
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const test::DumpReader start = dump("first");
     ASSERT_FALSE(start.str({"screen"}).empty()) << first.output;
-    if (!onTitle(start)) GTEST_SKIP() << "the launch does not run the title screen yet";
+    ASSERT_TRUE(onTitle(start)) << first.output;
     EXPECT_EQ(start.str({"title", "recovery"}), "counting");
     EXPECT_EQ(start.str({"title", "countdown"}), "08:00:00");
     EXPECT_EQ(start.num({"profile", "moneyTime"}), kNow);
@@ -73,7 +72,7 @@ TEST_F(TitleRunTest, WithoutTheTimeServerTheOfflinePanelStays) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const test::DumpReader offline = dump("offline");
     ASSERT_FALSE(offline.str({"screen"}).empty()) << run.output;
-    if (!onTitle(offline)) GTEST_SKIP() << "the launch does not run the title screen yet";
+    ASSERT_TRUE(onTitle(offline));
     EXPECT_EQ(offline.str({"title", "recovery"}), "offline");
     EXPECT_EQ(offline.num({"profile", "moneyTime"}), 0);
 }

@@ -186,7 +186,8 @@ TEST_F(Machine, ACatchIsJudgedAtFiveSecondsAndItsWinScreenComesAtEightAndAHalf) 
 
     // Between the catch and its win screen the back button is ignored.
     m->keyBackClicked();
-    EXPECT_EQ(leftTo, 0);
+    frames(1, 0);
+    EXPECT_STREQ(running(), "machine");
     seconds(3);
     EXPECT_EQ(audio.callsNamed("stopEffect").size() >= 2, true) << "the struggle and the catch sound stopped";
     EXPECT_STREQ(running(), "machine");
@@ -217,9 +218,9 @@ TEST_F(Machine, BackLeavesInEveryStateExceptBeforeAWinScreen) {
                 for (int i = 0; i < 10; ++i) tap(m->patItem);
             seconds(c.after);
         }
-        leftTo = 0;
         m->keyBackClicked();
-        EXPECT_EQ(leftTo, c.leaves) << c.state;
+        frames(1, 0);
+        EXPECT_STREQ(running(), c.leaves ? "zones" : "machine") << c.state;
         PublicTool::setRandomSource(nullptr);
     }
 }

@@ -145,7 +145,7 @@ TEST_F(Settings, ShareButtonsOpenTheShareScreenForTheirTargetWithoutAClick) {
         SCOPED_TRACE(c.name);
         openSettings();
         eng::Scene* settings = director()->getRunningScene();
-        SharedLayer::mType = 1 - c.type;
+        SharedLayer::mType = static_cast<SharedType>(1 - c.type);
         press(c.name);
         eng::Scene* running = director()->getRunningScene();
         ASSERT_NE(running, settings);

@@ -59,6 +59,8 @@ protected:
             eng::LogCapture log;
             PublicTool* h = PublicTool::sharedPublicTool();
             h->GameDataInit();
+            // The launch loads the pond sheet every screen stands on.
+            h->LoadResourceToBatchNode("Chitang_Resource");
             // The odds request to the closed port is answered before any test runs.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (!log.contains("GET-Gailvdata ------>oked") && std::chrono::steady_clock::now() < until) {
@@ -74,11 +76,6 @@ protected:
         FrameTest::SetUp();
         eng::AudioEngine::setInstance(&audio);
         hub();
-        leftTo = 0;
-        MachineLinks::SetZoneSelection([this] {
-            ++leftTo;
-            return eng::Scene::create();
-        });
         MachineLinks::SetCountdown([] { return 42; });
         PublicTool::setRandomSource(nullptr);
         PublicTool::seedRandom(1234);
@@ -155,7 +152,6 @@ protected:
 
     eng::NullAudioEngine audio;
     std::unique_ptr<eng::LogCapture> log;
-    int leftTo = 0;  // scenes the machine's back button made
 };
 
 }  // namespace test
