@@ -163,7 +163,11 @@ std::string GameDumpJson() {
     out.append(",\"screen\":").append(screen ? JsonString(screen->ScreenName()) : "null");
     if (screen != nullptr) {
         const std::string state = screen->StateJson();
-        if (!state.empty()) out.append(",").append(JsonString(screen->ScreenName())).append(":").append(state);
+        // A screen named like a member above (the settings screen) keeps its section apart: "settingsScreen".
+        std::string key = screen->ScreenName();
+        if (key == "profile" || key == "settings" || key == "hub" || key == "screen" || sections().count(key) != 0)
+            key += "Screen";
+        if (!state.empty()) out.append(",").append(JsonString(key)).append(":").append(state);
     }
     return out + "}\n";
 }

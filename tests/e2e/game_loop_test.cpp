@@ -53,13 +53,12 @@ std::vector<std::string> Objects(const std::string& array) {
     return out;
 }
 
-// The running screen's own section of a dump. The dump writes it last, after the screen's name; the
-// settings screen's section shares its name with the stored settings' one, so it is found by place.
+// The running screen's own section of a dump: under the screen's name, or, for the settings screen,
+// whose name the stored settings' section has, under "settingsScreen".
 test::DumpReader ScreenSection(const test::DumpReader& dump) {
     const std::string name = dump.str({"screen"});
-    const std::string head = ",\"screen\":\"" + name + "\",\"" + name + "\":";
-    const size_t at = dump.text().rfind(head);
-    return test::DumpReader(at == std::string::npos ? "" : dump.text().substr(at + head.size()));
+    const std::string key = name == "settings" ? "settingsScreen" : name;
+    return test::DumpReader(dump.raw({key.c_str()}));
 }
 
 class GameLoopTest : public ::testing::Test {
