@@ -14,6 +14,7 @@
 #include "support/DumpReader.h"
 #include "support/LocalServer.h"
 #include "support/RunGame.h"
+#include "support/ShotImage.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -301,27 +302,6 @@ TEST_F(MachinePlayTest, PressingAHiddenControlFailsTheScriptThere) {
     }
 }
 
-// The pixels of a shot; fails the test when it is missing or not an image of the window's size.
-eng::Image Shot(const std::string& path, int width, int height) {
-    const std::string file = test::readFile(path);
-    eng::Image image;
-    std::string error;
-    EXPECT_TRUE(eng::decodeImage(std::vector<unsigned char>(file.begin(), file.end()), image, error)) << path << ": " << error;
-    EXPECT_EQ(image.width, width) << path;
-    EXPECT_EQ(image.height, height) << path;
-    return image;
-}
-
-size_t Colours(const eng::Image& image) {
-    std::set<uint32_t> colours;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.pixel(x, y);
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    return colours.size();
-}
-
 TEST_F(MachinePlayTest, TheWindowShowsTheMachineAndTheBackKeyLeavesIt) {
     test::RunResult run = play("wait 0.5\nshot machine\ndump machine.json\nkey back\nwait 1\nshot left\ndump left.json\n",
                                kPlaySeed, "160x240");
@@ -329,11 +309,11 @@ TEST_F(MachinePlayTest, TheWindowShowsTheMachineAndTheBackKeyLeavesIt) {
     EXPECT_EQ(dump("machine").str({"screen"}), "machine");
     EXPECT_NE(dump("left").str({"screen"}), "machine") << dump("left").text().substr(0, 300);
 
-    const eng::Image machine = Shot(out.file("machine.png"), 160, 240);
-    const eng::Image left = Shot(out.file("left.png"), 160, 240);
+    const eng::Image machine = test::shotImage(out.file("machine.png"), 160, 240);
+    const eng::Image left = test::shotImage(out.file("left.png"), 160, 240);
     ASSERT_FALSE(machine.empty());
     ASSERT_FALSE(left.empty());
-    EXPECT_GE(Colours(machine), 16u) << "the machine's shot is (nearly) one flat colour";
+    EXPECT_GE(test::colourCount(machine), 16u) << "the machine's shot is (nearly) one flat colour";
     EXPECT_NE(machine.rgba, left.rgba) << "the screen after the back key looks like the machine";
 }
 
