@@ -1,6 +1,8 @@
 // libcurl transfers on one worker thread (a multi handle), answers posted to the main-thread queue.
 #include "engine/platform/HttpClient.h"
 
+#include <atomic>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -102,6 +104,7 @@ struct HttpClient::Worker {
     }
 
     void enqueue(std::unique_ptr<Transfer> t) {
+        unanswered.fetch_add(1);
         {
             std::lock_guard lock(mutex);
             pending.push_back(std::move(t));
@@ -204,6 +207,7 @@ struct HttpClient::Worker {
         MainThreadQueue::instance().post([client = client, alive = std::weak_ptr<bool>(alive), done] {
             deliver(alive.expired() ? nullptr : client, *done);
         });
+        unanswered.fetch_sub(1);
     }
 
     // Main thread. client is null when the client has gone: then nothing is called.
@@ -238,6 +242,7 @@ struct HttpClient::Worker {
     int limit;                                      // guarded by mutex
     std::deque<std::unique_ptr<Transfer>> pending;  // guarded by mutex; started first in, first out
     std::list<std::unique_ptr<Transfer>> active;    // worker thread only (until joined)
+    std::atomic<std::size_t> unanswered{0};         // sent, answer not yet on the main-thread queue
 };
 
 namespace {
@@ -273,6 +278,8 @@ void HttpClient::setMaxTransfers(int count) {
     maxTransfers_ = std::max(count, 1);
     if (worker_) worker_->setLimit(maxTransfers_);
 }
+
+std::size_t HttpClient::unansweredCount() const { return worker_ ? worker_->unanswered.load() : 0; }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;

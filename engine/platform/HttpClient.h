@@ -22,6 +22,8 @@ public:
 
     // Keeps the request and its target until the answer has been delivered.
     void send(HttpRequest* request);
+    // Requests sent whose answer is not yet waiting on the main-thread queue (or delivered). Any thread.
+    std::size_t unansweredCount() const;
 
     // Seconds allowed to set up the connection; 0 means the library's default.
     void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }

@@ -245,7 +245,7 @@ TEST_F(GameLoopTest, ShootsEveryScreenAtTheDefaultWindowSize) {
                           {"zones", "zones"},       {"settings", "settings"},   {"share_sina", "share"},
                           {"share_tencent", "share"}, {"credits", "credits"}};
     auto at = [](const char* name) { return std::string("shot ") + name + "\ndump " + name + ".json\n"; };
-    std::string script = "wait 1\n" + at("title") + "press start\nwait 0.5\n" + at("modes") + "press pat\nwait 0.5\n" +
+    std::string script = "wait 0.5\nanswers\nwait 0.5\n" + at("title") + "press start\nwait 0.5\n" + at("modes") + "press pat\nwait 0.5\n" +
                          at("machine") + FirstPlay("", true);
     script += "press book\nwait 0.5\n" + at("book") + "press back\nwait 0.2\npress back\nwait 0.5\n" + at("zones") +
               "press back\nwait 0.5\npress settings\nwait 0.5\n" + at("settings") + "press sina\nwait 0.5\n" +

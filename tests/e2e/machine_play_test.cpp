@@ -199,8 +199,8 @@ TEST_F(MachinePlayTest, PlaysFromLaunchWonAndLostAndUploadsOneRoundRecordPerJudg
     std::string script = "wait 0.5\ndump launch.json\n";
     for (const Play& p : kPlays) script += ScriptOf(p);
     // The background move uploads what the plays left; the foreground move uploads again, with nothing left.
-    // Frames after it give the uploads time to leave before the script ends.
-    script += "dump leaving.json\nbackground\nforeground\nwait 60\ndump end.json\n";
+    // The uploads are answered before the script ends.
+    script += "dump leaving.json\nbackground\nforeground\nanswers\ndump end.json\n";
     test::RunResult run = play(script, kPlaySeed, "64x96", stats.url());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 

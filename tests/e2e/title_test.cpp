@@ -37,7 +37,7 @@ TEST_F(TitleRunTest, FirstLaunchCountsDownThenALaterClaimPaysOnceAndRestartsTheC
     test::LocalServer server;
     ASSERT_GT(server.port(), 0);
     server.answer(std::to_string(kNow));
-    test::RunResult first = play("wait 0.5\ndump first.json\nwait 3\ndump counted.json\n", server.url());
+    test::RunResult first = play("wait 0.5\nanswers\nwait 0.3\ndump first.json\nwait 3\ndump counted.json\n", server.url());
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const test::DumpReader start = dump("first");
     ASSERT_FALSE(start.str({"screen"}).empty()) << first.output;
@@ -53,7 +53,8 @@ TEST_F(TitleRunTest, FirstLaunchCountsDownThenALaterClaimPaysOnceAndRestartsTheC
     // Nine hours later: Claim at once; two quick presses pay 30 gold once and restart at eight hours.
     server.answer(std::to_string(kNow + 9 * 3600));
     test::RunResult second =
-        play("wait 0.5\ndump claim.json\npress claim\npress claim\nwait 1\ndump claimed.json\n", server.url());
+        play("wait 0.5\nanswers\nwait 0.3\ndump claim.json\npress claim\npress claim\nanswers\nwait 1\ndump claimed.json\n",
+             server.url());
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const test::DumpReader claim = dump("claim"), claimed = dump("claimed");
     EXPECT_EQ(claim.str({"title", "recovery"}), "claim");

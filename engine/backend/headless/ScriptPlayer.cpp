@@ -8,15 +8,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "engine/backend/headless/TextEntryScript.h"
 #include "engine/input/Acceleration.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/scene/ControlLookup.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -200,6 +203,24 @@ bool cmdKey(ScriptContext&, const ScriptLine& line, std::string& error) {
     return false;
 }
 
+// Script time stands still while servers answer in real time: this waits for every answer still
+// out (at most kAnswersWait seconds of real time, running no frames), then runs one frame to hand
+// them to their handlers.
+constexpr double kAnswersWait = 30;
+bool cmdAnswers(ScriptContext& ctx, const ScriptLine&, std::string& error) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kAnswersWait);
+    while (HttpClient::getInstance()->unansweredCount() > 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            error = std::to_string(HttpClient::getInstance()->unansweredCount()) + " HTTP answers still out after " +
+                    std::to_string(static_cast<int>(kAnswersWait)) + " s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ctx.runFrames(1);
+    return true;
+}
+
 bool cmdAccel(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
     Acceleration a;
     if (!readNumber(line.args[0], kGs, a.x, error) || !readNumber(line.args[1], kGs, a.y, error) ||
@@ -258,6 +279,7 @@ ScriptCommands::ScriptCommands() {
     add("press", 1, 1, "press NAME", cmdPress, checkControlName);
     add("key", 1, 1, "key back|menu|space|enter", cmdKey, oneOf({"back", "menu", "space", "enter"}));
     add("accel", 3, 3, "accel X Y Z", cmdAccel, numbersFrom(0, kGs));
+    add("answers", 0, 0, "answers", cmdAnswers);
     add("shot", 1, 1, "shot NAME", cmdShot, [](const ScriptLine& line, std::string& error) {
         return ScriptCommands::checkOutputName(shotName(line.args[0]), error);
     });
