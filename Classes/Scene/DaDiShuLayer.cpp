@@ -301,10 +301,14 @@ void DaDiShuLayer::startNiqiuAnimation(int k, int i, bool good) {
     // 4. Up and bobbing.
     const eng::Vec2 high{p.x, p.y + static_cast<float>(W::kHigh)}, low{p.x, p.y + static_cast<float>(W::kLow)};
     std::vector<eng::FiniteTimeAction*> steps{eng::MoveTo::create(0.1f, high)};
-    for (eng::Vec2 to : {low, high, eng::Vec2{}}) {
+    auto animate = [&steps, idle] {
         if (idle != nullptr) steps.push_back(eng::Animate::create(idle));
-        if (to != eng::Vec2{}) steps.push_back(eng::Place::create(to));
-    }
+    };
+    animate();
+    steps.push_back(eng::Place::create(low));
+    animate();
+    steps.push_back(eng::Place::create(high));
+    animate();
     loach->runAction(eng::RepeatForever::create(eng::Sequence::create(steps)));
     // 5.
     addChild(loach, hole.z);
