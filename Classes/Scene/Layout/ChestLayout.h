@@ -9,12 +9,16 @@
 
 namespace Layout::Chest {
 
+// The sheet the chest draws from, which the win screen before it has loaded.
+inline constexpr const char* kSheet = "Succeed_Resource";
+
 namespace Picture {
 inline constexpr const char* kBackground = "ui_baoxiang_background.png";
 inline constexpr const char* kLight = "beijingguang.png";
 inline constexpr const char* kTitle = "biaoti.png";
 inline constexpr const char* kChest = "xiangzi01.png";
 inline constexpr const char* kOpenChest = "xiangzi03.png";
+inline constexpr const char* kChestFrames = "xiangzi0%d.png";  // 1..3: the lid opening
 inline constexpr const char* kGlow = "ui_shouji_faguang.png";
 inline constexpr const char* kStar = "baoxiangxing.png";
 }  // namespace Picture
