@@ -11,6 +11,8 @@
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
 #include "Rules/Machine.h"
+#include "Scene/BaoxiangLayer.h"
+#include "Scene/DaDiShuLayer.h"
 #include "Scene/Layout/WinLayout.h"
 #include "Scene/SpriteManager.h"
 #include "engine/action/Animate.h"
@@ -244,19 +246,19 @@ void SuccessLayer::Close() {
             autorelease();
             removeFromParentAndCleanup(true);
             director->popScene();
-            // The treasure chest goes here: director->pushScene(BaoxiangLayer::scene());
+            director->pushScene(BaoxiangLayer::scene());
             break;
         case rules::WinExit::Whack:
             user->SetDadishuCount(0);
             user->Save();
             director->popScene();
-            // The whack-the-loach game goes here: director->pushScene(DaDiShuLayer::scene());
+            director->pushScene(DaDiShuLayer::scene());
             break;
         case rules::WinExit::WhackAt13:
             user->SetPlayCount(14);
             user->Save();
             director->popScene();
-            // The whack-the-loach game goes here: director->pushScene(DaDiShuLayer::scene());
+            director->pushScene(DaDiShuLayer::scene());
             break;
         case rules::WinExit::Machine:
             director->popScene();

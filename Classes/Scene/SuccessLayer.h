@@ -1,5 +1,6 @@
 // The win screen: pays the play when it is made, shows the caught loaches, the gold won and the
-// trophy the collection cards fly to, and after five seconds hands back to the machine.
+// trophy the collection cards fly to, and after five seconds hands over to the machine, the treasure
+// chest or the whack-the-loach game.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include "Data/UserInfo.h"
 #include "Rules/OddsCodec.h"
 #include "Scene/Layout/Geometry.h"
+#include "Scene/DaDiShuLayer.h"
 #include "Scene/SuccessLayer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"
@@ -274,18 +275,20 @@ TEST_F(WinScreen, ChestFollowsWhenTheBoxHoleIsCaught) {
 }
 
 TEST_F(WinScreen, ClosesAtFiveSecondsIntoItsExit) {
+    enum class Next { Machine, Chest, Whack };
     struct Case {
         const char* what;
         int boxHole, whack, plays;
         int whackAfter, playsAfter;
+        Next next;
     };
     const Case cases[] = {
-        {"back to the machine", 0, 3, 5, 3, 5},
-        {"whack game", 0, 10, 21, 0, 21},
-        {"whack counter not above 9", 0, 9, 30, 9, 30},
-        {"play count not above 20", 0, 10, 20, 10, 20},
-        {"the thirteenth play", 0, 3, 13, 3, 14},
-        {"the chest comes first", 1, 10, 13, 10, 13},
+        {"back to the machine", 0, 3, 5, 3, 5, Next::Machine},
+        {"whack game", 0, 10, 21, 0, 21, Next::Whack},
+        {"whack counter not above 9", 0, 9, 30, 9, 30, Next::Machine},
+        {"play count not above 20", 0, 10, 20, 10, 20, Next::Machine},
+        {"the thirteenth play", 0, 3, 13, 3, 14, Next::Whack},
+        {"the chest comes first", 1, 10, 13, 10, 13, Next::Chest},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -302,7 +305,23 @@ TEST_F(WinScreen, ClosesAtFiveSecondsIntoItsExit) {
         EXPECT_FALSE(OnMachine()) << c.what << ": still showing at 4.5 s";
         EXPECT_EQ(user->GetDadishuCount(), c.whack) << c.what;
         frame(0.5f);
-        EXPECT_TRUE(OnMachine()) << c.what << ": closed at 5 s";
+        frame(0);  // the next scene takes over
+        // The bonus game stands in the win screen's place, over the machine.
+        ASSERT_EQ(director()->getSceneCount(), c.next == Next::Machine ? 1u : 2u) << c.what << ": closed at 5 s";
+        eng::Scene* running = director()->getRunningScene();
+        switch (c.next) {
+            case Next::Machine:
+                EXPECT_TRUE(OnMachine()) << c.what;
+                break;
+            case Next::Chest:
+                ASSERT_NE(ScreenOf(running), nullptr) << c.what;
+                EXPECT_STREQ(ScreenOf(running)->ScreenName(), "chest") << c.what;
+                break;
+            case Next::Whack:
+                ASSERT_FALSE(running->getChildren().empty()) << c.what;
+                EXPECT_NE(dynamic_cast<DaDiShuLayer*>(running->getChildren().front()), nullptr) << c.what;
+                break;
+        }
         EXPECT_EQ(user->GetDadishuCount(), c.whackAfter) << c.what;
         EXPECT_EQ(user->GetPlayCount(), c.playsAfter) << c.what;
         const UserData stored = StoredProfile();
