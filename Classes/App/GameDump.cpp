@@ -177,28 +177,4 @@ bool WriteGameDump(const std::string& path) {
     return eng::FileUtils::writeFileAtomically(path, json.data(), json.size());
 }
 
-std::string JsonInts(const int32_t* v, int n) {
-    return array(v, n, [](int32_t x) { return num(x); });
-}
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}

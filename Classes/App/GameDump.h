@@ -14,7 +14,5 @@ std::string GameDumpJson();
 // Writes GameDumpJson() to the path; false when it cannot be written.
 bool WriteGameDump(const std::string& path);
 
-// A JSON string literal of the text (UTF-8 passes through; quotes, backslashes and controls escaped).
-std::string JsonString(const std::string& text);
-// A JSON array of the n integers at v: "[1,2,3]".
-std::string JsonInts(const int32_t* v, int n);
+// JsonString and JsonInts, which the registered sections build with.
+#include "Common/JsonText.h"

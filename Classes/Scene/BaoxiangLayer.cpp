@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Common/AudioManager.h"
+#include "Common/JsonText.h"
 #include "Data/PayInfo.h"
 #include "Data/RewardInfo.h"
 #include "Data/UserInfo.h"
@@ -15,6 +16,7 @@
 #include "Scene/DaDiShuLayer.h"
 #include "Scene/Layout/ChestLayout.h"
 #include "Scene/SceneSprites.h"
+#include "Scene/SuccessLayer.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
 #include "engine/action/CompositeActions.h"
@@ -57,22 +59,6 @@ int ClampedSum(int a, int b) {
     return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 }  // namespace
 
@@ -244,27 +230,9 @@ void BaoxiangLayer::update(float dt) {
 }
 
 void BaoxiangLayer::Close() {
-    eng::Director* director = eng::Director::getInstance();
     UserInfo* user = UserInfo::GetUserInfo();
     // The win screen's own exits, a chest being behind us.
-    switch (rules::DecideWinExit(false, user->GetDadishuCount(), user->GetPlayCount())) {
-        case rules::WinExit::Whack:
-            user->SetDadishuCount(0);
-            user->Save();
-            director->popScene();
-            director->pushScene(DaDiShuLayer::scene());
-            break;
-        case rules::WinExit::WhackAt13:
-            user->SetPlayCount(14);
-            user->Save();
-            director->popScene();
-            director->pushScene(DaDiShuLayer::scene());
-            break;
-        case rules::WinExit::Chest:
-        case rules::WinExit::Machine:
-            director->popScene();
-            break;
-    }
+    SuccessLayer::FollowExit(rules::DecideWinExit(false, user->GetDadishuCount(), user->GetPlayCount()));
 }
 
 std::string BaoxiangLayer::StateJson() const {
@@ -273,6 +241,6 @@ std::string BaoxiangLayer::StateJson() const {
     std::string prizeJson = "null";
     if (HasPrize())
         prizeJson = "{\"tag\":" + std::to_string(prize.tag) + ",\"type\":" + std::to_string(prize.type) +
-                    ",\"number\":" + std::to_string(prize.number) + ",\"picture\":" + JsonText(prize.imgname) + "}";
+                    ",\"number\":" + std::to_string(prize.number) + ",\"picture\":" + JsonString(prize.imgname) + "}";
     return "{\"prize\":" + prizeJson + ",\"timeLeft\":" + timeLeft + "}";
 }

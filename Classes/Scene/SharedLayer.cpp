@@ -7,6 +7,7 @@
 #include "Common/ConfigDefaults.h"
 #include "Common/GBK2UTF8.h"
 #include "Common/HostBridge.h"
+#include "Common/JsonText.h"
 #include "Data/PublicTool.h"
 #include "Scene/Layout/ShareLayout.h"
 #include "Scene/SceneSprites.h"
@@ -38,23 +39,6 @@ constexpr eng::Color3B kTitleColour{95, 94, 94};
 
 Layout::Size ScreenSize() { return ToSize(eng::Director::getInstance()->getWinSize()); }
 
-// The text as a JSON string.
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 }  // namespace
 
@@ -186,6 +170,6 @@ void SharedLayer::Close() {
 
 std::string SharedLayer::StateJson() const {
     return "{\"type\":" + std::to_string(static_cast<int>(mType)) +
-           ",\"text\":" + JsonText(editBox ? editBox->getText() : std::string()) +
+           ",\"text\":" + JsonString(editBox ? editBox->getText() : std::string()) +
            ",\"closing\":" + (closing ? "true" : "false") + "}";
 }

@@ -237,17 +237,24 @@ void SuccessLayer::update(float dt) {
 }
 
 void SuccessLayer::Close() {
+    UserInfo* user = UserInfo::GetUserInfo();
+    const rules::WinExit exit = rules::DecideWinExit(chest, user->GetDadishuCount(), user->GetPlayCount());
+    if (exit == rules::WinExit::Chest) {
+        // Kept alive to the end of the frame: the scene held the last reference to this running layer.
+        retain();
+        autorelease();
+        removeFromParentAndCleanup(true);
+        eng::Director::getInstance()->popScene();
+        eng::Director::getInstance()->pushScene(BaoxiangLayer::scene());
+        return;
+    }
+    FollowExit(exit);
+}
+
+void SuccessLayer::FollowExit(rules::WinExit exit) {
     eng::Director* director = eng::Director::getInstance();
     UserInfo* user = UserInfo::GetUserInfo();
-    switch (rules::DecideWinExit(chest, user->GetDadishuCount(), user->GetPlayCount())) {
-        case rules::WinExit::Chest:
-            // Kept alive to the end of the frame: the scene held the last reference to this running layer.
-            retain();
-            autorelease();
-            removeFromParentAndCleanup(true);
-            director->popScene();
-            director->pushScene(BaoxiangLayer::scene());
-            break;
+    switch (exit) {
         case rules::WinExit::Whack:
             user->SetDadishuCount(0);
             user->Save();
@@ -260,6 +267,7 @@ void SuccessLayer::Close() {
             director->popScene();
             director->pushScene(DaDiShuLayer::scene());
             break;
+        case rules::WinExit::Chest:
         case rules::WinExit::Machine:
             director->popScene();
             break;

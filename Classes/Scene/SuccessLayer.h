@@ -3,6 +3,8 @@
 // chest or the whack-the-loach game.
 #pragma once
 
+#include "Rules/Machine.h"
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
     int GetCaughtCount() const { return caughtCount; }
     bool HasChest() const { return chest; }
     const std::vector<eng::RefPtr<eng::Sprite>>& GetCards() const { return cards; }
+
+    // The exits that do not open the chest, for the chest too: counters changed and saved, the
+    // running screen popped, and the whack-the-loach game pushed in its place when the exit asks for it.
+    static void FollowExit(rules::WinExit exit);
 
 private:
     SuccessLayer() = default;
