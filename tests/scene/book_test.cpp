@@ -119,11 +119,6 @@ protected:
         return button && button->getParent() ? button->getParent()->getParent() : nullptr;
     }
 
-    static UserData StoredProfile() {
-        UserInfo fresh;
-        EXPECT_TRUE(fresh.Load());
-        return fresh.GetUserData();
-    }
     static bool StoredClaimed(int line) {
         RewardInfo fresh(PackageXml());
         return fresh.Load() && fresh.GetIsGot(line);

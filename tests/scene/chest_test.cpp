@@ -113,19 +113,6 @@ protected:
         }
         return nullptr;
     }
-    static UserData StoredProfile() {
-        UserInfo fresh;
-        EXPECT_TRUE(fresh.Load());
-        return fresh.GetUserData();
-    }
-    static bool StoredInCollection(int tag) {
-        RewardInfo fresh(Dir() + "RewardResInfo.xml");
-        if (!fresh.Load()) return false;
-        for (const auto& [line, record] : fresh.GetRecords())
-            for (int caught : record.caughtTags)
-                if (caught == tag) return true;
-        return false;
-    }
     static int StoredStage() {
         PayInfo fresh;
         return fresh.Load() ? fresh.GetNewPlayer() : -1;

@@ -28,12 +28,6 @@ protected:
     }
     static UserInfo* profile() { return UserInfo::GetUserInfo(); }
     static PayInfo* luck() { return PayInfo::GetPayInfo(); }
-    // The luck record as its file holds it, read as the next process would.
-    static std::unique_ptr<PayInfo> savedLuck() {
-        auto fresh = std::make_unique<PayInfo>();
-        EXPECT_TRUE(fresh->Load());
-        return fresh;
-    }
     static UIShadeLayer* shade(GrabLayer* m) {
         for (eng::Node* child : m->getChildren())
             if (auto* s = dynamic_cast<UIShadeLayer*>(child)) return s;
@@ -62,7 +56,7 @@ TEST_F(Machine, FirstPlayIsGuidedCoinByCoinToTheGrab) {
     EXPECT_TRUE(m->guideActive);
     ASSERT_NE(shade(m), nullptr);
     // Entering moved the stage on, and saved it.
-    EXPECT_EQ(savedLuck()->GetNewPlayer(), 1);
+    EXPECT_EQ(StoredLuck()->GetNewPlayer(), 1);
 
     for (int coin = 1; coin <= 4; ++coin) {
         tap(m->coinItem);
@@ -238,7 +232,7 @@ TEST_F(Machine, HandsCycleAndTheLuckRecordKeepsTheLastOne) {
         EXPECT_TRUE(shows(m->grabItem, (std::string(PublicTool::getHandString(hand)) + "_niqiu_youxi_02_1.png").c_str()));
     }
     // The record on disk holds the choice, and a new machine starts with it.
-    EXPECT_EQ(savedLuck()->GetNowManHand(), SHOUTYPE_NVREN);
+    EXPECT_EQ(StoredLuck()->GetNowManHand(), SHOUTYPE_NVREN);
     test::Player p;
     p.hand = SHOUTYPE_LAOREN;
     m = open(p);
@@ -271,7 +265,7 @@ TEST_F(Machine, GloveGuideShowsOnceAndNeverLocksTheScreen) {
     GrabLayer* m = open(p);
     ASSERT_NE(m->getChildByTag(99999), nullptr);
     EXPECT_EQ(m->gloveMenu->getZOrder(), 99999);
-    EXPECT_EQ(savedLuck()->GetNewPlayer(), 3);
+    EXPECT_EQ(StoredLuck()->GetNewPlayer(), 3);
 
     // A glove already worn: the press only clicks, and the shade still goes.
     m->gloveActive = true;

@@ -91,21 +91,6 @@ protected:
     }
     static bool OnMachine() { return director()->getRunningScene() == machine && director()->getSceneCount() == 1; }
 
-    // The profile as a fresh process reads it.
-    static UserData StoredProfile() {
-        UserInfo fresh;
-        EXPECT_TRUE(fresh.Load());
-        return fresh.GetUserData();
-    }
-    // Whether the collection file holds the tag, as a fresh process reads it; false without a file.
-    static bool StoredInCollection(int tag) {
-        RewardInfo fresh(Dir() + "RewardResInfo.xml");
-        if (!fresh.Load()) return false;
-        for (const auto& [line, record] : fresh.GetRecords())
-            for (int caught : record.caughtTags)
-                if (caught == tag) return true;
-        return false;
-    }
     static int StoredWinGold() {
         std::string file = test::readFile(Dir() + "Tongji");
         int32_t value = -1;

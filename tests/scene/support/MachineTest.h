@@ -123,6 +123,27 @@ protected:
         eng::UserDefault::getInstance()->setIntegerForKey("OperationType", p.controlMode);
     }
 
+    // The records as their files hold them, read as the next process would.
+    static UserData StoredProfile() {
+        UserInfo fresh;
+        EXPECT_TRUE(fresh.Load());
+        return fresh.GetUserData();
+    }
+    static std::unique_ptr<PayInfo> StoredLuck() {
+        auto fresh = std::make_unique<PayInfo>();
+        EXPECT_TRUE(fresh->Load());
+        return fresh;
+    }
+    // Whether the collection file holds the tag; false without a file.
+    static bool StoredInCollection(int tag) {
+        RewardInfo fresh(eng::FileUtils::getInstance()->getWritablePath() + "RewardResInfo.xml");
+        if (!fresh.Load()) return false;
+        for (const auto& [line, record] : fresh.GetRecords())
+            for (int caught : record.caughtTags)
+                if (caught == tag) return true;
+        return false;
+    }
+
     // Runs the scene and enters it with one frame of no length.
     template <typename Make>
     static eng::Scene* start(Make make) {
