@@ -1,6 +1,7 @@
-// A bonus game reached through real plays of the game binary: whack-the-loach after the win that makes
-// the thirteenth play, with loaches tapped where the dump shows them; the screens in order, the gold
-// credited and saved, the settlement and the way back to the machine; a shot of the game.
+// The bonus games reached through real plays of the game binary: the treasure chest after a caught box
+// hole (a new player's fourth play, at new-player stage 1) and whack-the-loach after the win that makes
+// the thirteenth play, with loaches tapped where the dump shows them; the screens in order, the prize
+// and the whack gold credited and saved, the settlement and the way back to the machine; a shot of each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +130,70 @@ protected:
 constexpr int kChestSeed = 1;
 constexpr int kChestPlay = 3;  // from 0
 
+TEST_F(BonusGamesTest, ACaughtBoxHoleOpensTheChestWhichCreditsItsPrizeOnceAndReturnsToTheMachine) {
+    test::TempDir data;
+    Timeline t;
+    t.at(0.2, "press start");
+    t.at(0.4, "press pat");
+    double start = 0.8, grab = 0;
+    for (int p = 0; p <= kChestPlay; ++p) {
+        grab = AddPlay(t, start);
+        start = grab + 17;  // the win screen is gone and, for the fourth play, the chest as well
+    }
+    const double chestIn = grab + kWinClosed;
+    t.at(grab + 5.5, Dump("judged"));
+    t.at(grab + kWinShown, Dump("win"));
+    t.at(chestIn + 0.3, Dump("opening"));
+    t.at(chestIn + 2, Dump("chest"));
+    t.at(chestIn + 2, "shot chest");
+    t.at(chestIn + 4.5, Dump("closing"));
+    t.at(chestIn + 6, Dump("back"));
+    test::RunResult run = play(t, kChestSeed, data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    expectScreens({{"judged", "machine"}, {"win", "win"}, {"opening", "chest"}, {"chest", "chest"},
+                   {"closing", "chest"}, {"back", "machine"}});
+    const test::DumpReader judged = dump("judged"), win = dump("win"), opening = dump("opening"),
+                           chest = dump("chest"), closing = dump("closing"), back = dump("back");
+    EXPECT_EQ(judged.num({"luck", "newPlayer"}), 1);
+    EXPECT_EQ(win.raw({"win", "chest"}), "true");
+    ASSERT_EQ(win.ints({"win", "caught"}).size(), 5u);
+    EXPECT_EQ(win.ints({"win", "caught"})[0], 1) << "the box is on hole 1";
+
+    // The prize is drawn and credited as the chest is built, stage 2 stored with it; the chest's time
+    // runs down from five seconds and nothing is credited again while it stays.
+    const test::DumpReader prize(opening.raw({"chest", "prize"}));
+    ASSERT_EQ(prize.num({"type"}), 3) << "gloves: " << opening.raw({"chest"});
+    const long gloves = prize.num({"number"});
+    EXPECT_GT(gloves, 0);
+    EXPECT_FALSE(prize.str({"picture"}).empty());
+    EXPECT_EQ(opening.num({"luck", "newPlayer"}), 2);
+    EXPECT_EQ(opening.num({"profile", "shoutao"}), win.num({"profile", "shoutao"}) + gloves);
+    for (const test::DumpReader* d : {&opening, &chest, &closing, &back}) {
+        EXPECT_EQ(d->num({"profile", "shoutao"}), opening.num({"profile", "shoutao"}));
+        EXPECT_EQ(d->num({"profile", "gold"}), win.num({"profile", "gold"})) << "a glove prize moves no gold";
+        EXPECT_EQ(d->num({"profile", "jiangjuan"}), win.num({"profile", "jiangjuan"}));
+    }
+    EXPECT_EQ(chest.raw({"chest", "prize"}), opening.raw({"chest", "prize"}));
+    const double leftOpening = std::strtod(opening.raw({"chest", "timeLeft"}).c_str(), nullptr);
+    const double leftClosing = std::strtod(closing.raw({"chest", "timeLeft"}).c_str(), nullptr);
+    EXPECT_GT(leftOpening, 4.0);
+    EXPECT_LT(leftOpening, 5.0);
+    EXPECT_NEAR(leftOpening - leftClosing, 4.2, 0.05) << "the chest counts the script's time";
+    EXPECT_EQ(back.str({"machine", "state"}), "idle");
+    EXPECT_EQ(back.num({"profile", "playCount"}), kChestPlay + 1);
+
+    // A new process finds the gloves and the stage saved.
+    Timeline again;
+    again.at(0.3, Dump("again"));
+    ASSERT_EQ(play(again, kChestSeed, data.path()).exitCode, 0);
+    EXPECT_EQ(dump("again").num({"profile", "shoutao"}), back.num({"profile", "shoutao"}));
+    EXPECT_GE(dump("again").num({"luck", "newPlayer"}), 2) << "the first-chest layout cannot come back";
+
+    const eng::Image shot = test::shotImage(out.file("chest.png"), 640, 960);
+    EXPECT_GE(test::colourCount(shot), 16u);
+    keepShot("chest");
+}
 
 // A player with twelve plays behind them: the title goes to the zones, the novice zone's machine takes
 // one play, and seed SEED makes it a win, the thirteenth play, after which the win screen pushes

@@ -360,6 +360,45 @@ TEST_F(RenderTest, TurnedNodesShowTheirTextureTheRightWayRound) {
     EXPECT_EQ(at(img, 41, 41), kBlack);
 }
 
+// Debian 12's SDL (2.26) overflows its software triangle sampler when a large slanted quad shows texels
+// far down a tall texture: it then reads outside the texture. A chest's turning light is such a quad.
+TEST(SoftwareTriangleTest, ALargeSlantedQuadSamplesFarDownATallTexture) {
+    Director::getInstance()->reset();
+    Director::getInstance()->setContentScaleFactor(1);
+    std::unique_ptr<HeadlessRenderer> renderer = HeadlessRenderer::create(640, 960);
+    ASSERT_TRUE(renderer);
+    renderer->setDesignSize(Size(640, 960));
+    Image tall = blankImage(64, 3300, kGreen);
+    fillRect(tall, 0, 1800, 64, 900, kRed);  // the rows the sprite shows, and a margin round them
+    RefPtr<Texture2D> tex = Texture2D::createWithImage(tall);
+    struct Case {
+        float rotation, scaleX, scaleY;
+    };
+    const Case cases[] = {{10, 10, 1}, {-33, 9, 0.9f}, {135, 10, 1.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        Sprite* s = Sprite::createWithTexture(tex.get(), Rect(0, 1950, 62, 600));
+        s->setPosition(320, 480);
+        s->setScaleX(c.scaleX);
+        s->setScaleY(c.scaleY);
+        s->setRotation(c.rotation);
+        renderer->beginFrame(kBlack);
+        s->visit(*renderer);
+        renderer->endFrame();
+        const Image img = renderer->captureFrame();
+        int red = 0, other = 0;
+        for (int y = 330; y < 630; y += 10)
+            for (int x = 170; x < 470; x += 10) {
+                const Color4B p = pixelAt(img, x, y);
+                (p == kRed ? red : p == kBlack ? red : other) += 1;
+            }
+        EXPECT_GT(red, 0);
+        EXPECT_EQ(other, 0) << "texels from outside the sprite's rows";
+        AutoreleasePool::instance().drain();
+    }
+    renderer.reset();
+}
+
 TEST_F(RenderTest, DeviceCopiesFollowTheTexturesLifeAndPixels) {
     Texture2D* label = Texture2D::createWithImage(blankImage(4, 4, kRed));
     label->retain();

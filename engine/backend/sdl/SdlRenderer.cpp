@@ -206,6 +206,49 @@ bool SdlRenderer::copyTurnedQuad(SDL_Texture* tex, Texture2D* texture, const Ver
     return true;
 }
 
+// SDL 2.26's software triangle sampler multiplies a triangle's area by texel coordinates in 32 bits: a large
+// slanted quad showing texels far into a big texture overflows and reads outside the texture. Such a
+// quad is drawn as a grid of smaller ones with the same mapping (quads are affine images of rectangles,
+// so interpolating the corners is exact), each small enough that the product stays far from overflow.
+int SdlRenderer::piecesPerSide(Texture2D* texture, const Vertex* v) {
+    constexpr double kMaxAreaTimesTexels = double(1 << 26);  // overflow was seen from about 8e8
+    const double ax = v[1].x - v[0].x, ay = v[1].y - v[0].y, bx = v[2].x - v[0].x, by = v[2].y - v[0].y;
+    const double area = std::abs(ax * by - ay * bx);
+    const double texels = std::max(texture->getPixelsWide(), texture->getPixelsHigh());
+    const double load = area * texels / kMaxAreaTimesTexels;
+    if (!(load > 1)) return 1;
+    return std::min(64, int(std::ceil(std::sqrt(load))));
+}
+
+void SdlRenderer::drawInPieces(SDL_Texture* tex, const Vertex* v, int n) {
+    const Vertex &bl = v[0], &br = v[1], &tl = v[2], &tr = v[3];
+    auto mix = [](const Vertex& a, const Vertex& b, float t) {
+        Vertex r;
+        r.x = a.x + (b.x - a.x) * t;
+        r.y = a.y + (b.y - a.y) * t;
+        r.u = a.u + (b.u - a.u) * t;
+        r.v = a.v + (b.v - a.v) * t;
+        auto channel = [t](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + (q - p) * t)); };
+        r.color = Color4B(channel(a.color.r, b.color.r), channel(a.color.g, b.color.g),
+                          channel(a.color.b, b.color.b), channel(a.color.a, b.color.a));
+        return r;
+    };
+    m_pieces.clear();
+    m_pieceIndices.clear();
+    for (int j = 0; j <= n; ++j) {
+        const float t = float(j) / float(n);
+        const Vertex left = mix(bl, tl, t), right = mix(br, tr, t);
+        for (int i = 0; i <= n; ++i) m_pieces.push_back(mix(left, right, float(i) / float(n)));
+    }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            m_pieceIndices.insert(m_pieceIndices.end(), {a, b, c, c, b, d});
+        }
+    SDL_RenderGeometry(m_renderer, tex, reinterpret_cast<const SDL_Vertex*>(m_pieces.data()), int(m_pieces.size()),
+                       m_pieceIndices.data(), int(m_pieceIndices.size()));
+}
+
 void SdlRenderer::drawBatch(const QuadBatch& batch) {
     if (m_clipEmpty) return;
     SDL_Texture* tex = nullptr;
@@ -224,10 +267,16 @@ void SdlRenderer::drawBatch(const QuadBatch& batch) {
     int runStart = 0;
     for (int q = 0; q < quads; ++q) {
         const Vertex* v = batch.vertices + q * 4;
+        const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
         // Along the bottom edge, the texture runs along x unless turned: then it stays in the run.
-        if ((v[1].x != v[0].x) == (v[1].u != v[0].u)) continue;
+        const bool alongX = (v[1].x != v[0].x) == (v[1].u != v[0].u);
+        const int pieces = upright ? 1 : piecesPerSide(batch.texture, v);
+        if (alongX && pieces == 1) continue;
         drawRun(tex, batch, runStart, q - runStart);
-        if (!copyTurnedQuad(tex, batch.texture, v)) drawRun(tex, batch, q, 1);
+        if (pieces > 1)
+            drawInPieces(tex, v, pieces);
+        else if (!copyTurnedQuad(tex, batch.texture, v))
+            drawRun(tex, batch, q, 1);
         runStart = q + 1;
     }
     drawRun(tex, batch, runStart, quads - runStart);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/BatchingRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -44,12 +45,16 @@ private:
     bool upload(SDL_Texture* tex, const Image& image);
     bool copyTurnedQuad(SDL_Texture* tex, Texture2D* texture, const Vertex* v);
     void drawRun(SDL_Texture* tex, const QuadBatch& batch, int firstQuad, int quads);
+    static int piecesPerSide(Texture2D* texture, const Vertex* v);
+    void drawInPieces(SDL_Texture* tex, const Vertex* v, int piecesPerSide);
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_target;
     std::unordered_set<Texture2D*> m_textures;
     bool m_clipEmpty = false;
     bool m_software = false;
+    std::vector<Vertex> m_pieces;  // reused by drawInPieces
+    std::vector<int> m_pieceIndices;
     Uint32 m_textureFormat = SDL_PIXELFORMAT_RGBA32;
 };
 
