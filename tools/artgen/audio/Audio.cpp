@@ -1,4 +1,5 @@
 // Writes every sound effect (WAV) and music track (MP3) of the package.
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -46,15 +47,31 @@ std::vector<Rendered> renderAll() {
     return out;
 }
 
+// A track's MP3, encoded so that the decoded file meets the music's loudness: the encoder's
+// low-pass takes off a little of the treble the meter weighs, so the track goes in that much
+// louder. decoded receives what the game will hear.
+std::vector<uint8_t> encodeTrack(audio::Canvas track, audio::Canvas* decoded, std::string& error) {
+    std::vector<uint8_t> mp3;
+    for (int round = 0; round < 3; ++round) {
+        mp3 = audio::encodeMp3(track, audio::kMusicKbps, error);
+        if (mp3.empty()) return {};
+        std::vector<float> pcm = audio::decodeMp3(mp3, error);
+        if (pcm.empty()) return {};
+        *decoded = audio::Canvas(track.rate(), 0, false);
+        decoded->samples() = std::move(pcm);
+        const double off = audio::kMusicLufs - audio::measureLevel(*decoded).integrated;
+        if (std::fabs(off) < 0.05) break;
+        track.scale(std::pow(10.0, off / 20));
+    }
+    return mp3;
+}
+
 }  // namespace
 
 bool generateAudio(const std::string& outDir) {
-    const std::vector<Rendered> all = renderAll();
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     std::vector<std::string> problems;
-    for (const Rendered& r : all) audio::checkSound(r.file, r.sound, r.track ? audio::kMusicLufs : audio::kEffectLufs, &problems);
-    for (const std::string& p : problems) std::fprintf(stderr, "artgen: %s\n", p.c_str());
-    if (!problems.empty()) return false;
-    for (const Rendered& r : all) {
+    for (const Rendered& r : renderAll()) {
         const audio::Canvas& c = r.sound;
         if (!audible(c, r.file)) return false;
         if (!r.track) {
@@ -62,7 +79,8 @@ bool generateAudio(const std::string& outDir) {
                 std::fprintf(stderr, "artgen: effect %s lasts %.2f s, longer than an effect should\n", r.file.c_str(), c.seconds());
                 return false;
             }
-            if (!writeBytes(outDir + "/" + r.file, audio::encodeWav(c))) return false;
+            audio::checkSound(r.file, c, audio::kEffectLufs, &problems);
+            files.push_back({r.file, audio::encodeWav(c)});
             continue;
         }
         const bool lengthOk = c.loops() ? (c.seconds() >= 20 && c.seconds() <= 40) : (c.seconds() <= 5);
@@ -71,13 +89,20 @@ bool generateAudio(const std::string& outDir) {
             return false;
         }
         std::string error;
-        const std::vector<uint8_t> mp3 = audio::encodeMp3(c, audio::kMusicKbps, error);
+        audio::Canvas decoded(c.rate(), 0, false);
+        std::vector<uint8_t> mp3 = encodeTrack(c, &decoded, error);
         if (mp3.empty()) {
             std::fprintf(stderr, "artgen: %s: %s\n", r.file.c_str(), error.c_str());
             return false;
         }
-        if (!writeBytes(outDir + "/" + r.file, mp3)) return false;
+        audio::checkLevel(r.file, decoded, audio::kMusicLufs, &problems);
+        if (c.loops()) audio::checkSeam(r.file, c, &problems);
+        files.push_back({r.file, std::move(mp3)});
     }
+    for (const std::string& p : problems) std::fprintf(stderr, "artgen: %s\n", p.c_str());
+    if (!problems.empty()) return false;
+    for (const auto& [file, bytes] : files)
+        if (!writeBytes(outDir + "/" + file, bytes)) return false;
     return true;
 }
 
@@ -85,9 +110,18 @@ bool printLoudness() {
     std::printf("| sound | kind | integrated (LUFS) | true peak (dBTP) | loop end → start (LUFS) | seam jump (dB) | seam step |\n");
     std::printf("| --- | --- | ---: | ---: | ---: | ---: | ---: |\n");
     for (const Rendered& r : renderAll()) {
-        const audio::Level l = audio::measureLevel(r.sound);
-        std::printf("| %s | %s | %.1f | %.1f |", r.file.c_str(), r.track ? (r.sound.loops() ? "music loop" : "music sting") : (r.sound.loops() ? "effect loop" : "effect"),
-                    l.integrated, l.truePeak);
+        // Tracks as the game hears them: the MP3 decoded.
+        audio::Canvas heard = r.sound;
+        if (r.track) {
+            std::string error;
+            if (encodeTrack(r.sound, &heard, error).empty()) {
+                std::fprintf(stderr, "artgen: %s: %s\n", r.file.c_str(), error.c_str());
+                return false;
+            }
+        }
+        const audio::Level l = audio::measureLevel(heard);
+        const char* kind = r.track ? (r.sound.loops() ? "music loop" : "music sting") : (r.sound.loops() ? "effect loop" : "effect");
+        std::printf("| %s | %s | %.1f | %.1f |", r.file.c_str(), kind, l.integrated, l.truePeak);
         if (r.sound.loops()) {
             const audio::Seam s = audio::measureSeam(r.sound);
             std::printf(" %.1f → %.1f | %+.1f | %.1f |\n", s.endLufs, s.startLufs, s.jumpDb(), s.stepRatio);

@@ -12,7 +12,7 @@
 
 namespace artgen::audio {
 
-void checkSound(const std::string& file, const Canvas& sound, double targetLufs, std::vector<std::string>* problems) {
+void checkLevel(const std::string& file, const Canvas& sound, double targetLufs, std::vector<std::string>* problems) {
     char msg[300];
     const Level l = measureLevel(sound);
     if (std::fabs(l.integrated - targetLufs) > kLufsTolerance) {
@@ -25,8 +25,11 @@ void checkSound(const std::string& file, const Canvas& sound, double targetLufs,
                       kPeakCeilingDbtp);
         problems->push_back(msg);
     }
-    if (!sound.loops()) return;
-    const Seam s = measureSeam(sound);
+}
+
+void checkSeam(const std::string& file, const Canvas& loop, std::vector<std::string>* problems) {
+    char msg[300];
+    const Seam s = measureSeam(loop);
     if (std::fabs(s.jumpDb()) > kSeamToleranceDb) {
         std::snprintf(msg, sizeof msg, "%s jumps %+.1f dB where it loops (last 400 ms %.1f LUFS, first %.1f LUFS)",
                       file.c_str(), s.jumpDb(), s.endLufs, s.startLufs);
@@ -37,6 +40,11 @@ void checkSound(const std::string& file, const Canvas& sound, double targetLufs,
                       file.c_str(), s.stepRatio);
         problems->push_back(msg);
     }
+}
+
+void checkSound(const std::string& file, const Canvas& sound, double targetLufs, std::vector<std::string>* problems) {
+    checkLevel(file, sound, targetLufs, problems);
+    if (sound.loops()) checkSeam(file, sound, problems);
 }
 
 namespace {
