@@ -33,19 +33,12 @@ bool audible(const audio::Canvas& c, const std::string& file) {
 
 struct Rendered {
     std::string file;
-    bool track;
-    audio::Canvas sound;
+    bool track = false;
+    audio::Canvas sound{0, 0, false};  // as rendered
+    audio::Canvas heard{0, 0, false};  // as the game plays the file: an MP3 decoded
+    std::vector<uint8_t> bytes;         // the file; empty, with a reason in error, on failure
+    std::string error;
 };
-
-// Every effect, then every track; the tracks take most of the time, so they are composed side by side.
-std::vector<Rendered> renderAll() {
-    std::vector<Rendered> out;
-    for (const audio::Effect& e : audio::effects()) out.push_back({e.file, false, e.render()});
-    std::vector<std::future<audio::Canvas>> rendered;
-    for (const audio::Track& t : audio::tracks()) rendered.push_back(std::async(std::launch::async, t.render));
-    for (size_t i = 0; i < audio::tracks().size(); ++i) out.push_back({audio::tracks()[i].file, true, rendered[i].get()});
-    return out;
-}
 
 // A track's MP3, encoded so that the decoded file meets the music's loudness: the encoder's
 // low-pass takes off a little of the treble the meter weighs, so the track goes in that much
@@ -66,43 +59,57 @@ std::vector<uint8_t> encodeTrack(audio::Canvas track, audio::Canvas* decoded, st
     return mp3;
 }
 
+
+// Every effect, then every track; the tracks take most of the time, so they are composed and
+// encoded side by side.
+std::vector<Rendered> renderAll() {
+    std::vector<Rendered> out;
+    for (const audio::Effect& e : audio::effects()) {
+        Rendered r;
+        r.file = e.file;
+        r.sound = e.render();
+        r.heard = r.sound;
+        r.bytes = audio::encodeWav(r.sound);
+        out.push_back(std::move(r));
+    }
+    std::vector<std::future<Rendered>> tracks;
+    for (const audio::Track& t : audio::tracks())
+        tracks.push_back(std::async(std::launch::async, [&t] {
+            Rendered r;
+            r.file = t.file;
+            r.track = true;
+            r.sound = t.render();
+            r.bytes = encodeTrack(r.sound, &r.heard, r.error);
+            return r;
+        }));
+    for (auto& t : tracks) out.push_back(t.get());
+    return out;
+}
+
 }  // namespace
 
 bool generateAudio(const std::string& outDir) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    const std::vector<Rendered> all = renderAll();
     std::vector<std::string> problems;
-    for (const Rendered& r : renderAll()) {
+    for (const Rendered& r : all) {
         const audio::Canvas& c = r.sound;
-        if (!audible(c, r.file)) return false;
-        if (!r.track) {
-            if (c.seconds() > 2.0) {
-                std::fprintf(stderr, "artgen: effect %s lasts %.2f s, longer than an effect should\n", r.file.c_str(), c.seconds());
-                return false;
-            }
-            audio::checkSound(r.file, c, audio::kEffectLufs, &problems);
-            files.push_back({r.file, audio::encodeWav(c)});
-            continue;
+        if (r.bytes.empty()) {
+            std::fprintf(stderr, "artgen: %s: %s\n", r.file.c_str(), r.error.c_str());
+            return false;
         }
-        const bool lengthOk = c.loops() ? (c.seconds() >= 20 && c.seconds() <= 40) : (c.seconds() <= 5);
+        if (!audible(c, r.file)) return false;
+        const bool lengthOk = !r.track ? c.seconds() <= 2.0 : c.loops() ? (c.seconds() >= 20 && c.seconds() <= 40) : (c.seconds() <= 5);
         if (!lengthOk) {
             std::fprintf(stderr, "artgen: %s lasts %.2f s, outside its range\n", r.file.c_str(), c.seconds());
             return false;
         }
-        std::string error;
-        audio::Canvas decoded(c.rate(), 0, false);
-        std::vector<uint8_t> mp3 = encodeTrack(c, &decoded, error);
-        if (mp3.empty()) {
-            std::fprintf(stderr, "artgen: %s: %s\n", r.file.c_str(), error.c_str());
-            return false;
-        }
-        audio::checkLevel(r.file, decoded, audio::kMusicLufs, &problems);
+        audio::checkLevel(r.file, r.heard, r.track ? audio::kMusicLufs : audio::kEffectLufs, &problems);
         if (c.loops()) audio::checkSeam(r.file, c, &problems);
-        files.push_back({r.file, std::move(mp3)});
     }
     for (const std::string& p : problems) std::fprintf(stderr, "artgen: %s\n", p.c_str());
     if (!problems.empty()) return false;
-    for (const auto& [file, bytes] : files)
-        if (!writeBytes(outDir + "/" + file, bytes)) return false;
+    for (const Rendered& r : all)
+        if (!writeBytes(outDir + "/" + r.file, r.bytes)) return false;
     return true;
 }
 
@@ -110,16 +117,11 @@ bool printLoudness() {
     std::printf("| sound | kind | integrated (LUFS) | true peak (dBTP) | loop end → start (LUFS) | seam jump (dB) | seam step |\n");
     std::printf("| --- | --- | ---: | ---: | ---: | ---: | ---: |\n");
     for (const Rendered& r : renderAll()) {
-        // Tracks as the game hears them: the MP3 decoded.
-        audio::Canvas heard = r.sound;
-        if (r.track) {
-            std::string error;
-            if (encodeTrack(r.sound, &heard, error).empty()) {
-                std::fprintf(stderr, "artgen: %s: %s\n", r.file.c_str(), error.c_str());
-                return false;
-            }
+        if (r.bytes.empty()) {
+            std::fprintf(stderr, "artgen: %s: %s\n", r.file.c_str(), r.error.c_str());
+            return false;
         }
-        const audio::Level l = audio::measureLevel(heard);
+        const audio::Level l = audio::measureLevel(r.heard);
         const char* kind = r.track ? (r.sound.loops() ? "music loop" : "music sting") : (r.sound.loops() ? "effect loop" : "effect");
         std::printf("| %s | %s | %.1f | %.1f |", r.file.c_str(), kind, l.integrated, l.truePeak);
         if (r.sound.loops()) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace artgen::audio {
 namespace {
@@ -28,6 +29,10 @@ uint8_t* putTag(uint8_t* p, const char* tag) {
 int16_t toPcm(float s) {
     return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
 }
+
+// libmp3lame fills process-wide tables as an encoder or a decoder starts and works, so two at once
+// on different threads disturb each other's output: one at a time.
+std::mutex lameInUse;
 
 struct LameDeleter {
     void operator()(lame_global_flags* p) const { lame_close(p); }
@@ -62,6 +67,7 @@ std::vector<uint8_t> encodeWav(const Canvas& sound) {
 }
 
 std::vector<uint8_t> encodeMp3(const Canvas& sound, int kbps, std::string& error) {
+    const std::lock_guard<std::mutex> lock(lameInUse);
     std::unique_ptr<lame_global_flags, LameDeleter> lame(lame_init());
     if (!lame) {
         error = "lame_init failed";
@@ -116,6 +122,7 @@ std::vector<uint8_t> encodeMp3(const Canvas& sound, int kbps, std::string& error
 }
 
 std::vector<float> decodeMp3(const std::vector<uint8_t>& mp3, std::string& error) {
+    const std::lock_guard<std::mutex> lock(lameInUse);
     std::unique_ptr<hip_global_flags, HipDeleter> hip(hip_decode_init());
     if (!hip) {
         error = "hip_decode_init failed";
