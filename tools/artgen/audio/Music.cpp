@@ -100,7 +100,7 @@ struct Style {
 };
 
 // The loop's last beat as a turnaround into its first bar: a snare run over a kick, the bass
-// stepping up to the key's root and the lead climbing to the tune's first note. The downbeat it
+// stepping up to the key's root and the lead stepping down onto the tune's first note. The downbeat it
 // runs into is the fullest moment of the bar, so without it the loop would restart with a jump.
 Canvas turnaround(const Style& st, double beat, double length, int firstIndex, Noise& drums) {
     Canvas c(kMusicRate, length, true);
@@ -119,7 +119,7 @@ Canvas turnaround(const Style& st, double beat, double length, int firstIndex, N
 void matchSeam(Canvas& loop, const Canvas& fill) {
     auto mixed = [&](double k) {
         Canvas m = loop;
-        for (size_t i = 0; i < m.size(); ++i) m.samples()[i] += static_cast<float>(k * fill.samples()[i]);
+        for (size_t i = 0; i < std::min(m.size(), fill.size()); ++i) m.samples()[i] += static_cast<float>(k * fill.samples()[i]);
         return m;
     };
     double low = 0, high = 4;

@@ -8,7 +8,7 @@
 namespace artgen::audio {
 
 // A mono buffer of samples in [-1, 1]. In loop mode every write past the end wraps to the start,
-// so a rendered loop is exactly periodic and its seam is inaudible.
+// so a rendered loop is exactly periodic and its waveform runs on across the seam.
 class Canvas {
 public:
     Canvas(int rate, double seconds, bool loop);
