@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace artgen::audio {
 namespace {
@@ -16,7 +17,14 @@ struct StateDeleter {
 };
 using Meter = std::unique_ptr<ebur128_state, StateDeleter>;
 
-Meter meter(int rate, int mode) { return Meter(ebur128_init(1, static_cast<unsigned long>(rate), mode)); }
+// ebur128_init fills process-wide tables (the same values every time); the tracks are measured on
+// several threads, so one start at a time.
+std::mutex meterStart;
+
+Meter meter(int rate, int mode) {
+    const std::lock_guard<std::mutex> lock(meterStart);
+    return Meter(ebur128_init(1, static_cast<unsigned long>(rate), mode));
+}
 
 // One of libebur128's loudness queries, with silence (minus infinity) and failure as kSilenceLufs.
 double lufsOf(int (*query)(ebur128_state*, double*), ebur128_state* st) {
