@@ -6,7 +6,7 @@ mode=${1:-test}
 play_pkgs=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libcurl4-openssl-dev libtinyxml-dev libfontconfig-dev libsodium-dev libpng-dev
-  libcairo2-dev libpango1.0-dev libmp3lame-dev libvorbis-dev libogg-dev
+  libcairo2-dev libpango1.0-dev libmp3lame-dev libebur128-dev libvorbis-dev libogg-dev
   fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils)
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth

@@ -21,6 +21,10 @@ bool generateAudio(const std::string& outDir);
 bool generateData(const std::string& outDir);
 bool generateFonts(const std::string& outDir);
 
+// artgen --loudness: renders every sound and prints its loudness and, for loops, its seam (a
+// Markdown table on standard output).
+bool printLoudness();
+
 // A picture that a data file names (chest items, collection book pictures, reward buttons, titles).
 // The picture generator draws each one into the named sheet at the given size (points).
 // `look` picks the drawing:

@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Generators.h"
 #include "Sheets.h"
+#include "audio/SoundCheck.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -194,6 +195,7 @@ bool selfTest() {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
+    failures += audio::selfTestSounds();
     std::fprintf(stderr, "self-test: %s\n", failures ? "FAILED" : "every planted fault was caught");
     return failures == 0;
 }

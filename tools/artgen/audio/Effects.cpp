@@ -3,21 +3,20 @@
 
 #include <cmath>
 
+#include "tools/artgen/audio/Levels.h"
+#include "tools/artgen/audio/Loudness.h"
+
 namespace artgen::audio {
 namespace {
 
 Canvas oneShot(double seconds) { return Canvas(kEffectRate, seconds, false); }
 
-// Loudness of the loudest 100 ms, in dB below full scale: effects sit a little above the music,
-// the frequent taps and clicks and the long loops below it.
-constexpr float kEffectDb = -12.0f;
-constexpr float kTapDb = -16.0f;
-constexpr float kLoopDb = -19.0f;
-constexpr float kPeakCap = 0.9f;
+// Every effect, the frequent taps and the long loops too, measures the same integrated loudness.
+void level(Canvas& c) { normalize(c, kEffectLufs, kPeakCeilingDbtp); }
 
-void finish(Canvas& c, float loudestDb = kEffectDb) {
+void finish(Canvas& c) {
     c.fadeEdges(0.001, 0.02);
-    c.normalizeLoudness(loudestDb, kPeakCap);
+    level(c);
 }
 
 // A small metallic strike: inharmonic partials like a coin or a tiny bell.
@@ -29,7 +28,7 @@ Canvas uiClick() {
     Noise rng(11);
     sweep(c, 0, 0.08, 1500, 780, 0.8f, 0.022f);
     noiseBurst(c, rng, 0, 0.02, 4200, 1.0f, 0.25f, 0.004f);
-    finish(c, kTapDb);
+    finish(c);
     return c;
 }
 
@@ -79,7 +78,7 @@ Canvas pat() {
     Noise rng(14);
     sweep(c, 0, 0.09, 230, 95, 0.9f, 0.03f);
     noiseBurst(c, rng, 0, 0.025, 2600, 0.9f, 0.3f, 0.006f);
-    finish(c, kTapDb);
+    finish(c);
     return c;
 }
 
@@ -94,7 +93,7 @@ Canvas struggle() {
     Voice squeak{{{1, 0.5f, 0}, {2, 0.15f, 0}}, 0.05f, 0.1f, 11.0f, 1.5f};
     note(c, squeak, 0.1, 0.35, 79, 0.2f, 3);
     note(c, squeak, 0.7, 0.3, 81, 0.15f, -3);
-    c.normalizeLoudness(kLoopDb, kPeakCap);
+    level(c);
     return c;
 }
 
@@ -108,7 +107,7 @@ Canvas squirm() {
     }
     sweep(c, 0.4, 0.12, 900, 1350, 0.18f, 0.06f);
     sweep(c, 1.1, 0.12, 1100, 800, 0.14f, 0.06f);
-    c.normalizeLoudness(kLoopDb, kPeakCap);
+    level(c);
     return c;
 }
 

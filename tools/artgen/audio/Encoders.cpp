@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace artgen::audio {
 namespace {
@@ -29,8 +30,16 @@ int16_t toPcm(float s) {
     return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
 }
 
+// libmp3lame fills process-wide tables as an encoder or a decoder starts and works, so two at once
+// on different threads disturb each other's output: one at a time.
+std::mutex lameInUse;
+
 struct LameDeleter {
     void operator()(lame_global_flags* p) const { lame_close(p); }
+};
+
+struct HipDeleter {
+    void operator()(hip_global_flags* p) const { hip_decode_exit(p); }
 };
 
 }  // namespace
@@ -58,6 +67,7 @@ std::vector<uint8_t> encodeWav(const Canvas& sound) {
 }
 
 std::vector<uint8_t> encodeMp3(const Canvas& sound, int kbps, std::string& error) {
+    const std::lock_guard<std::mutex> lock(lameInUse);
     std::unique_ptr<lame_global_flags, LameDeleter> lame(lame_init());
     if (!lame) {
         error = "lame_init failed";
@@ -108,6 +118,33 @@ std::vector<uint8_t> encodeMp3(const Canvas& sound, int kbps, std::string& error
         return {};
     }
     std::copy(tag.begin(), tag.begin() + static_cast<long>(tagBytes), out.begin());
+    return out;
+}
+
+std::vector<float> decodeMp3(const std::vector<uint8_t>& mp3, std::string& error) {
+    const std::lock_guard<std::mutex> lock(lameInUse);
+    std::unique_ptr<hip_global_flags, HipDeleter> hip(hip_decode_init());
+    if (!hip) {
+        error = "hip_decode_init failed";
+        return {};
+    }
+    // One frame at a time (at most 1152 samples); bytes given with a call go on feeding the next.
+    constexpr size_t kPiece = 512;
+    std::vector<short> left(2 * 1152), right(2 * 1152);
+    std::vector<unsigned char> piece(kPiece);
+    std::vector<float> out;
+    for (size_t pos = 0; pos < mp3.size(); pos += kPiece) {
+        const size_t n = std::min(kPiece, mp3.size() - pos);
+        std::copy(mp3.begin() + static_cast<long>(pos), mp3.begin() + static_cast<long>(pos + n), piece.begin());
+        for (int got = hip_decode1(hip.get(), piece.data(), n, left.data(), right.data()); got != 0;
+             got = hip_decode1(hip.get(), piece.data(), 0, left.data(), right.data())) {
+            if (got < 0) {
+                error = "the decoder rejects the stream at byte " + std::to_string(pos);
+                return {};
+            }
+            for (int i = 0; i < got; ++i) out.push_back(left[static_cast<size_t>(i)] / 32768.0f);
+        }
+    }
     return out;
 }
 

@@ -17,4 +17,9 @@ std::vector<uint8_t> encodeWav(const Canvas& sound);
 // error, when the encoder refuses the settings.
 std::vector<uint8_t> encodeMp3(const Canvas& sound, int kbps, std::string& error);
 
+// Decodes one of those files back to samples (libmp3lame's decoder), so that the build can measure
+// what the game will play. The decoder's delay and the padding stay in, as silence at the ends:
+// fine for loudness and peaks, not for the seam. Empty, with a reason in error, on a decoding error.
+std::vector<float> decodeMp3(const std::vector<uint8_t>& mp3, std::string& error);
+
 }  // namespace artgen::audio

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "tools/artgen/audio/Levels.h"
+#include "tools/artgen/audio/Loudness.h"
+
 namespace artgen::audio {
 namespace {
 
@@ -96,6 +99,39 @@ struct Style {
     float swing;      // fraction of an eighth that late eighths are delayed
 };
 
+// The loop's last beat as a turnaround into its first bar: a snare run over a kick, the bass
+// stepping up to the key's root and the lead stepping down onto the tune's first note. The downbeat it
+// runs into is the fullest moment of the bar, so without it the loop would restart with a jump.
+Canvas turnaround(const Style& st, double beat, double length, int firstIndex, Noise& drums) {
+    Canvas c(kMusicRate, length, true);
+    const double start = length - beat;
+    for (int k = 0; k < 4; ++k) snare(c, drums, start + k * beat / 4, 0.14f + 0.04f * k);
+    kick(c, start + beat / 2, 0.4f);
+    note(c, softBass(), start, beat * 0.45, st.root - 24 - 5, 0.4f);
+    note(c, softBass(), start + beat / 2, beat * 0.45, st.root - 24 - 3, 0.4f);
+    note(c, st.lead, start, beat * 0.45, st.root + pentaSemis(std::min(firstIndex + 2, 9)), 0.4f);
+    note(c, st.lead, start + beat / 2, beat * 0.45, st.root + pentaSemis(std::min(firstIndex + 1, 9)), 0.45f);
+    return c;
+}
+
+// Mixes the turnaround in at the level that makes the loop's end as loud as its start, found by
+// halving: the seam's level rises with the turnaround's.
+void matchSeam(Canvas& loop, const Canvas& fill) {
+    auto mixed = [&](double k) {
+        Canvas m = loop;
+        for (size_t i = 0; i < std::min(m.size(), fill.size()); ++i) m.samples()[i] += static_cast<float>(k * fill.samples()[i]);
+        return m;
+    };
+    double low = 0, high = 4;
+    if (measureSeam(mixed(low)).jumpDb() <= 0) return;
+    if (measureSeam(mixed(high)).jumpDb() > 0) low = high;  // as near as it gets; the build check tells
+    for (int i = 0; i < 24 && high - low > 1e-3; ++i) {
+        const double mid = (low + high) / 2;
+        (measureSeam(mixed(mid)).jumpDb() > 0 ? low : high) = mid;
+    }
+    loop = mixed(low);
+}
+
 Canvas renderLoop(const Style& st) {
     const double beat = 60.0 / st.bpm;
     const int bars = st.sections * 4;
@@ -165,8 +201,12 @@ Canvas renderLoop(const Style& st) {
         if (st.shaker)
             for (int e = 0; e < 16; ++e) shaker(c, drums, (bar * 4 + e / 4.0) * beat, e % 2 ? 0.05f : 0.03f);
     }
+    // The room is linear, so the turnaround can go through it apart and be mixed in after.
+    Canvas fill = turnaround(st, beat, c.seconds(), melody.front().front().index, drums);
     c.reverb(0.16f, 0.045f);
-    c.normalizeLoudness(-11.5f, 0.9f);
+    fill.reverb(0.16f, 0.045f);
+    matchSeam(c, fill);
+    normalize(c, kMusicLufs, kPeakCeilingDbtp);
     return c;
 }
 
@@ -204,7 +244,7 @@ Canvas successSting() {
     noiseBurst(c, rng, hit, 1.6, 7500, 0.8f, 0.25f, 0.6f, 0.003f);
     c.reverb(0.2f, 0.05f);
     c.fadeEdges(0.001, 0.3);
-    c.normalizeLoudness(-11.0f, 0.9f);
+    normalize(c, kMusicLufs, kPeakCeilingDbtp);
     return c;
 }
 
@@ -227,7 +267,7 @@ Canvas failSting() {
     kick(c, t, 0.4f);
     c.reverb(0.15f, 0.04f);
     c.fadeEdges(0.001, 0.3);
-    c.normalizeLoudness(-11.0f, 0.9f);
+    normalize(c, kMusicLufs, kPeakCeilingDbtp);
     return c;
 }
 

@@ -88,21 +88,44 @@ void Canvas::add(size_t index, float value) {
     data_[index] += value;
 }
 
-void Canvas::normalizeLoudness(float loudestDb, float peakCap) {
-    const size_t window = std::max<size_t>(1, std::min(data_.size(), static_cast<size_t>(rate_ / 10)));
-    double acc = 0, best = 0;
-    for (size_t i = 0; i < data_.size(); ++i) {
-        acc += static_cast<double>(data_[i]) * data_[i];
-        if (i >= window) acc -= static_cast<double>(data_[i - window]) * data_[i - window];
-        best = std::max(best, acc);
+void Canvas::scale(double gain) {
+    for (float& s : data_) s = static_cast<float>(s * gain);
+}
+
+void Canvas::limitPeaks(float ceiling) {
+    const size_t n = data_.size();
+    if (n == 0 || ceiling <= 0) return;
+    if (std::none_of(data_.begin(), data_.end(), [&](float s) { return std::fabs(s) > ceiling; })) return;
+    const long ahead = std::max(1L, std::lround(0.0015 * rate_));
+    auto wrap = [&](long i) -> long {
+        if (loop_) return ((i % static_cast<long>(n)) + static_cast<long>(n)) % static_cast<long>(n);
+        return std::clamp(i, 0L, static_cast<long>(n) - 1);
+    };
+    // The gain each sample needs, held for `ahead` either side, then averaged over `ahead`: the
+    // average at a peak covers held values only, so it reaches the peak's gain there.
+    std::vector<double> need(n), held(n), gain(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float a = std::fabs(data_[i]);
+        need[i] = a > ceiling ? ceiling / a : 1.0;
     }
-    if (best <= 0) return;
-    const double target = std::pow(10.0, loudestDb / 20.0);
-    double k = target / std::sqrt(best / window);
-    float loudest = 0;
-    for (float s : data_) loudest = std::max(loudest, std::fabs(s));
-    if (loudest * k > peakCap) k = peakCap / loudest;
-    for (float& s : data_) s = static_cast<float>(s * k);
+    for (long i = 0; i < static_cast<long>(n); ++i) {
+        double g = 1.0;
+        for (long k = -ahead; k <= ahead; ++k) g = std::min(g, need[static_cast<size_t>(wrap(i + k))]);
+        held[static_cast<size_t>(i)] = g;
+    }
+    for (long i = 0; i < static_cast<long>(n); ++i) {
+        double sum = 0;
+        for (long k = -ahead / 2; k <= ahead / 2; ++k) sum += held[static_cast<size_t>(wrap(i + k))];
+        gain[static_cast<size_t>(i)] = sum / static_cast<double>(2 * (ahead / 2) + 1);
+    }
+    // Recovery: the gain may rise only slowly.
+    const double recover = 1.0 - std::exp(-1.0 / (0.04 * rate_));
+    double g = 1.0;
+    for (int pass = loop_ ? 2 : 1; pass > 0; --pass)
+        for (size_t i = 0; i < n; ++i) {
+            g = std::min(gain[i], g + (1.0 - g) * recover);
+            if (pass == 1) data_[i] = static_cast<float>(data_[i] * g);
+        }
 }
 
 void Canvas::fadeEdges(double inSeconds, double outSeconds) {

@@ -8,7 +8,7 @@
 namespace artgen::audio {
 
 // A mono buffer of samples in [-1, 1]. In loop mode every write past the end wraps to the start,
-// so a rendered loop is exactly periodic and its seam is inaudible.
+// so a rendered loop is exactly periodic and its waveform runs on across the seam.
 class Canvas {
 public:
     Canvas(int rate, double seconds, bool loop);
@@ -23,10 +23,12 @@ public:
     const std::vector<float>& samples() const { return data_; }
     std::vector<float>& samples() { return data_; }
 
-    // Scales the buffer so that its loudest 100 ms reach the given RMS level (dB below full
-    // scale), then lowers it further if its peak would pass peakCap. Keeps effects equally loud
-    // whatever their timbre.
-    void normalizeLoudness(float loudestDb, float peakCap);
+    // Multiplies every sample by a gain (linear).
+    void scale(double gain);
+    // Lowers the few samples louder than ceiling (linear) with a smooth gain: it falls over 1.5 ms
+    // before a peak and recovers over about 40 ms, so the peak is tamed without a click. Loops
+    // wrap round, so the gain at the start follows on from the end.
+    void limitPeaks(float ceiling);
     // Short fades at both ends of a one-shot sound, so it starts and stops without a click.
     void fadeEdges(double inSeconds, double outSeconds);
     // A light room (combs + all-passes). Looping buffers are run twice so the tail wraps round.
