@@ -33,6 +33,9 @@ inline constexpr Rgb goldDeep = rgb(214, 140, 20);
 inline constexpr Rgb white = rgb(255, 255, 255);
 }  // namespace pal
 
+// Clear points kept between a drawing's ink and its frame's edge, so that no edge cuts it flat.
+inline constexpr double kInkMargin = 1.0;
+
 struct Stop {
     double at;
     Rgb c;

@@ -2,6 +2,7 @@
 // shared looks (plates, title badges, cards, icons), the char maps and the pictures the data files name.
 #include "art/Art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -346,10 +347,11 @@ void paintCrown(cairo_t* cr, double w, double h, int frame) {
 
 // Draws one char-map glyph scaled to fill its cell (a little wider than the font when needed).
 void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, double h) {
-    double tw = 0, th = 0;
+    // The glyph's fill is measured at a probe size; its outline is then added at the width it is
+    // drawn with (t.outlineWidth points each side), so the whole ink keeps kInkMargin from the cell.
     TextStyle probe = t;
     probe.size = 100;
-    measureText(cr, s, probe, &tw, &th);
+    probe.outlineWidth = 0;
     cairo_surface_t* tmp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* rc = cairo_create(tmp);
     drawText(rc, s, 0, 0, probe);
@@ -358,17 +360,36 @@ void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, d
     cairo_destroy(rc);
     cairo_surface_destroy(tmp);
     if (iw <= 0 || ih <= 0) return;
-    double margin = std::max(0.6, t.outlineWidth) + 0.4;
-    double sy = (h - 2 * margin) / ih, sx = (w - 2 * margin) / iw;
-    double scale = std::min(sx, sy);
-    double stretch = std::min(1.3, std::max(1.0, sx / scale));
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h / 2);
-    cairo_scale(cr, scale * stretch, scale);
+    const double ow = t.outlineWidth, roomW = w - 2 * kInkMargin, roomH = h - 2 * kInkMargin;
+    // Height first; a wide glyph shrinks to the width, a narrow one widens a little (at most 1.3 x,
+    // its outline widening with it) so that digits side by side keep an even rhythm.
+    double scale = std::min((roomH - 2 * ow) / ih, (roomW - 2 * ow) / iw);
+    double stretch = std::clamp(roomW / (iw * scale + 2 * ow), 1.0, 1.3);
     TextStyle big = probe;
-    big.outlineWidth = t.outlineWidth / scale;
-    drawText(cr, s, -(x0 + iw / 2), -(y0 + ih / 2), big);
-    cairo_restore(cr);
+    big.outlineWidth = ow / scale;
+    auto draw = [&](cairo_t* c, double cx, double cy, double fit) {
+        cairo_save(c);
+        cairo_translate(c, cx, cy);
+        cairo_scale(c, scale * stretch * fit, scale * fit);
+        drawText(c, s, -(x0 + iw / 2), -(y0 + ih / 2), big);
+        cairo_restore(c);
+    };
+    // Text laid out under the cell's own transform is hinted for it and lands a little off the
+    // probe's prediction: drawn once more through that transform, its ink is measured and centred.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* mc = cairo_create(rec);
+    cairo_set_matrix(mc, &m);
+    draw(mc, w / 2, h / 2, 1);
+    cairo_destroy(mc);
+    double dx0, dy0, dw, dh;
+    cairo_recording_surface_ink_extents(rec, &dx0, &dy0, &dw, &dh);
+    cairo_surface_destroy(rec);
+    // Device to user units (the cell's transform only scales and moves).
+    double ux0 = (dx0 - m.x0) / m.xx, uy0 = (dy0 - m.y0) / m.yy, uw = dw / m.xx, uh = dh / m.yy;
+    double fit = std::min({1.0, (w - 2 * kInkMargin) / uw, (h - 2 * kInkMargin) / uh});
+    draw(cr, w / 2 - (ux0 + uw / 2 - w / 2) * fit, h / 2 - (uy0 + uh / 2 - h / 2) * fit, fit);
 }
 
 void paintChest(cairo_t* cr, double w, double h, int open) {
