@@ -98,32 +98,34 @@ Spine makeSpine(double w, double h, Pose pose, int frame, const Look& look) {
     Spine s;
     double R = w * (look.boss ? 0.19 : 0.25) * look.thickness;
     double sign = frame == 1 ? 1 : -1;
+    // The tail fin reaches about 1.4 R past the spine's end: the spine stops short to leave it room.
+    const double tailRoom = R * 1.4;
     for (int i = 0; i <= N; ++i) {
         double t = double(i) / N;
         double x = w / 2, y = 0;
         switch (pose) {
             case Pose::Idle: {
                 // The top 12 points stay clear for the value badge that sits over the loach's head.
-                double top = R * 0.95 + 12, len = h - top - 2;
+                double top = R * 0.95 + 12, len = h - top - 2 - tailRoom;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.12 * std::sin(t * 5.2 + 0.3) * std::min(1.0, t * 3);
                 break;
             }
             case Pose::Jump: {
-                double top = R + 12, len = h - top - 4;
+                double top = R + 12, len = h - top - 4 - tailRoom;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.18 * std::sin(t * 6.0) * std::min(1.0, t * 2.5);
                 break;
             }
             case Pose::Drop: {
-                double top = R + 2, len = h - top - 4;
+                double top = R + 2, len = h - top - 4 - tailRoom;
                 y = h - top - t * len;
                 x = w / 2 + sign * w * 0.17 * std::sin(t * 5.5 + 0.5) * std::min(1.0, t * 2.5);
                 break;
             }
             case Pose::Held:
             case Pose::Gloved: {
-                double top = R + 2, len = h - top - 4;
+                double top = R + 2, len = h - top - 4 - tailRoom;
                 y = top + t * len;
                 double bend = std::sin(t * M_PI * 0.95);
                 x = w / 2 + sign * w * 0.16 * (bend - 0.45) + sign * w * 0.06 * std::sin(t * 9);
@@ -359,9 +361,8 @@ void eye(cairo_t* cr, double x, double y, double r, Pose pose, bool boss, double
     cairo_fill(cr);
 }
 
-}  // namespace
-
-void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int frame) {
+// Everything of one loach at the frame's own size; paintLoach keeps it inside the frame.
+void drawLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int frame) {
     const Look& look = lookOf(picture);
     Spine s = makeSpine(w, h, pose, frame, look);
     double R = s.r[s.r.size() / 3];
@@ -487,7 +488,7 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int side : {-1, 1}) {
         for (int k = 0; k < 3; ++k) {
-            double len = hr * (1.3 + 0.45 * k) * (look.boss ? 0.8 : 1.0);
+            double len = hr * (1.0 + 0.25 * k) * (look.boss ? 0.8 : 1.0);
             Pt o{mouth.x + nrm.x * side * hr * 0.35, mouth.y + nrm.y * side * hr * 0.35};
             double spread = 0.25 + 0.3 * k;
             Pt dir{nrm.x * side * std::cos(spread) - fwd.x * std::sin(spread),
@@ -614,6 +615,17 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
         }
     }
     cairo_restore(cr);
+}
+
+}  // namespace
+
+void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int frame) {
+    // Tails, fins, barbels and spikes would reach past the frame in some poses: the loach is drawn
+    // just small enough to stay inside, about its head, so that the face keeps its place under the
+    // value badge and in the hand.
+    const Spine s = makeSpine(w, h, pose, frame, lookOf(picture));
+    paintInside(cr, w, h, kInkMargin, s.p[0].x, s.p[0].y,
+                [&](cairo_t* rc) { drawLoach(rc, w, h, picture, pose, frame); });
 }
 
 void paintLoachPortrait(cairo_t* cr, double x, double y, double w, double h, int picture) {
