@@ -313,7 +313,7 @@ void tailFin(cairo_t* cr, const Spine& s, double size) {
 }
 
 void eye(cairo_t* cr, double x, double y, double r, Pose pose, bool boss, double lookX, int side) {
-    if (pose == Pose::Held && !boss) {
+    if (pose == Pose::Held) {
         // Squeezed shut: ">" and "<".
         cairo_new_path(cr);
         double d = side < 0 ? 1 : -1;
@@ -333,7 +333,7 @@ void eye(cairo_t* cr, double x, double y, double r, Pose pose, bool boss, double
     setColor(cr, rgb(60, 30, 20, 0.8));
     cairo_set_line_width(cr, r * 0.18);
     cairo_stroke(cr);
-    if (pose == Pose::Gloved && !boss) {
+    if (pose == Pose::Gloved) {
         // Dizzy swirl.
         cairo_new_path(cr);
         for (int i = 0; i <= 40; ++i) {
@@ -507,7 +507,19 @@ void drawLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fram
     cairo_new_path(cr);
     double mw = hr * 0.45;
     Pt m0{mouth.x + nrm.x * mw, mouth.y + nrm.y * mw}, m1{mouth.x - nrm.x * mw, mouth.y - nrm.y * mw};
-    if (look.boss) {
+    bool dazed = pose == Pose::Gloved;
+    if (look.boss && dazed) {
+        // Knocked silly by the glove: a loose wavy mouth instead of the snarl.
+        cairo_move_to(cr, m0.x, m0.y);
+        for (int i = 1; i <= 8; ++i) {
+            double u = 1 - 2.0 * i / 8, wave = (i % 2 ? 1 : -1) * hr * 0.12;
+            cairo_line_to(cr, mouth.x + nrm.x * mw * u - fwd.x * (hr * 0.15 + wave),
+                          mouth.y + nrm.y * mw * u - fwd.y * (hr * 0.15 + wave));
+        }
+        setColor(cr, rgb(30, 0, 10));
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+    } else if (look.boss) {
         // A snarl with teeth.
         cairo_move_to(cr, m0.x, m0.y);
         cairo_curve_to(cr, mouth.x - fwd.x * hr * 0.4, mouth.y - fwd.y * hr * 0.4, mouth.x - fwd.x * hr * 0.4,
@@ -553,8 +565,8 @@ void drawLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fram
     double lookX = frame == 1 ? 0.4 : -0.4;
     eye(cr, eL.x, eL.y, eyeR, pose, look.boss, lookX, 1);
     eye(cr, eR.x, eR.y, eyeR, pose, look.boss, lookX, -1);
-    if (look.boss) {
-        // Angry brows.
+    if (look.boss && pose != Pose::Held && pose != Pose::Gloved) {
+        // Angry brows over open eyes; squeezed shut or dizzy, the eyes say it alone.
         for (int side : {-1, 1}) {
             Pt e = side > 0 ? eL : eR;
             Pt a{e.x + fwd.x * eyeR * 1.3 + nrm.x * side * eyeR * 1.1, e.y + fwd.y * eyeR * 1.3 + nrm.y * side * eyeR * 1.1};
@@ -565,6 +577,8 @@ void drawLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fram
         setColor(cr, rgb(30, 10, 10));
         cairo_set_line_width(cr, eyeR * 0.55);
         cairo_stroke(cr);
+    }
+    if (look.boss) {
         // A scar across the body.
         Pt a = at(s, 0.42, -0.8), b = at(s, 0.5, 0.7);
         cairo_move_to(cr, a.x, a.y);
