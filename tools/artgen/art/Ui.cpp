@@ -509,7 +509,7 @@ void addMachineFrames(Catalog& c) {
     // Glove button: 01 the layout's first look, 04 gloves at hand (also pressed), 03 none left.
     const char* gloves[] = {"ui_shoutao_01.png", "ui_shoutao_04.png", "ui_shoutao_03.png"};
     for (int k = 0; k < 3; ++k)
-        c.add("Shoutao_Resource", gloves[k], 42, 42, [k](cairo_t* cr, double w, double h) {
+        c.addInside("Shoutao_Resource", gloves[k], 42, 42, [k](cairo_t* cr, double w, double h) {
             ButtonState st = k == 2 ? ButtonState::Off : ButtonState::Normal;
             if (k == 1) {
                 roundRect(cr, 0, 0, w, h, 10);
@@ -544,7 +544,7 @@ void addMachineFrames(Catalog& c) {
             }
             drawText(cr, "快拍！", w / 2, h / 2 + 3 + p, label(15, pal::darkRed, 1.2, pal::cream));
         });
-    c.add(g, "chengjing_kaishi.png", 60, 24, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "chengjing_kaishi.png", 60, 24, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 1, 2, w - 2, h - 2, rgb(240, 80, 60));
         drawText(cr, "开始", w / 2, h * 0.42, label(12, rgb(255, 250, 235), 1.2, rgb(130, 30, 20)));
     });
@@ -569,7 +569,7 @@ void addMachineFrames(Catalog& c) {
         cairo_fill(cr);
     });
     c.add(g, "ui_jinbi.png", 24, 24, [](cairo_t* cr, double w, double h) { iconCoin(cr, w / 2, h / 2 - 1, w / 2 - 2); });
-    c.add(g, "chengjing_toubi.png", 50, 24, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "chengjing_toubi.png", 50, 24, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 1, 2, w - 2, h - 2, rgb(250, 170, 40));
         drawText(cr, "投币", w / 2, h * 0.42, label(12, pal::darkRed, 1.2, rgb(255, 240, 200)));
     });
@@ -582,14 +582,14 @@ void addMachineFrames(Catalog& c) {
         t.outlineWidth = 1.6;
         drawText(cr, "LV", w / 2, h / 2, t);
     });
-    c.add(g, "ui_jinyantiao_01.png", 104, 10, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "ui_jinyantiao_01.png", 104, 10, [](cairo_t* cr, double w, double h) {
         roundRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
         setColor(cr, rgb(110, 60, 40));
         cairo_fill_preserve(cr);
         softStroke(cr, pal::cream, 1);
         cairo_new_path(cr);
     });
-    c.add(g, "ui_jinyantiao_02.png", 94, 6, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "ui_jinyantiao_02.png", 94, 6, [](cairo_t* cr, double w, double h) {
         // Square ends: the bar is cut to a fraction of its width.
         cairo_rectangle(cr, 0, 0, w, h);
         setLinear(cr, 0, 0, 0, h, {{0, rgb(180, 255, 120)}, {0.5, rgb(90, 210, 70)}, {1, rgb(40, 150, 40)}});
@@ -608,13 +608,13 @@ void addMachineFrames(Catalog& c) {
         std::snprintf(n, sizeof n, "huangguan_0%d.png", f);
         c.add(g, n, 36, 24, [f](cairo_t* cr, double w, double h) { paintCrown(cr, w, h, f); });
     }
-    c.add(g, "ui_touding_xiangzi.png", 30, 26, [](cairo_t* cr, double w, double h) { paintChest(cr, w, h, 0); });
+    c.addInside(g, "ui_touding_xiangzi.png", 30, 26, [](cairo_t* cr, double w, double h) { paintChest(cr, w, h, 0); });
     // New-title banner, shared with the whack-the-loach settlement.
-    c.add(g, "dikuang.png", 260, 180, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "dikuang.png", 260, 180, [](cairo_t* cr, double w, double h) {
         woodPanel(cr, 0, 0, w, h, 18, 9);
         for (int i = 0; i < 8; ++i) sparkle(cr, 20 + i * 31, h - 18 - (i % 2) * 6, 2.5, rgb(250, 200, 80, 0.7));
     });
-    c.add(g, "chenghao01.png", 160, 40, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "chenghao01.png", 160, 40, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 2, 4, w - 4, h - 6, rgb(230, 70, 60));
         drawText(cr, "获得新称号", w / 2, h * 0.4, label(17, rgb(255, 246, 220), 1.5, rgb(120, 20, 20)));
     });
@@ -632,7 +632,7 @@ void addMachineFrames(Catalog& c) {
     for (int f = 1; f <= 3; ++f) {
         char n[40];
         std::snprintf(n, sizeof n, "xing%d.png", f);
-        c.add(g, n, 24, 24, [f](cairo_t* cr, double w, double h) {
+        c.addInside(g, n, 24, 24, [f](cairo_t* cr, double w, double h) {
             double s = 0.75 + 0.12 * f;
             star(cr, w / 2, h / 2, w / 2 * s, w / 4.6 * s, 5);
             setRadial(cr, w / 2, h / 2, w / 2, h / 2, w / 2, {{0, rgb(255, 255, 220)}, {1, rgb(255, 200, 40)}});
@@ -656,7 +656,7 @@ void addMachineFrames(Catalog& c) {
     for (const Guide& gd : guides) {
         std::string text = gd.text;
         double tip = gd.tipX;
-        c.add(g, gd.name, gd.w, gd.h, [text, tip](cairo_t* cr, double w, double h) {
+        c.addInside(g, gd.name, gd.w, gd.h, [text, tip](cairo_t* cr, double w, double h) {
             double bh = h - 16;
             cairo_new_path(cr);
             roundRect(cr, 2, 2, w - 4, bh, 14);
