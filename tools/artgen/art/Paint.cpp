@@ -210,7 +210,10 @@ void woodPanel(cairo_t* cr, double x, double y, double w, double h, double r, do
     cairo_fill_preserve(cr);
     softStroke(cr, pal::outline, 1.5);
     cairo_new_path(cr);
-    // Wood grain on the frame.
+    // Wood grain on the frame, kept within the panel's rounded corners.
+    cairo_save(cr);
+    roundRect(cr, x + 1, y + 1, w - 2, h - 2, r);
+    cairo_clip(cr);
     cairo_set_line_width(cr, 0.6);
     for (int i = 0; i < 7; ++i) {
         double gy = y + frame * 0.3 + i * (h - frame * 0.6) / 6.0;
@@ -219,6 +222,7 @@ void woodPanel(cairo_t* cr, double x, double y, double w, double h, double r, do
     }
     setColor(cr, rgb(90, 50, 20, 0.18));
     cairo_stroke(cr);
+    cairo_restore(cr);
     double ir = std::max(2.0, r - frame * 0.6);
     roundRect(cr, x + frame, y + frame, w - 2 * frame, h - 2 * frame, ir);
     setLinear(cr, 0, y + frame, 0, y + h - frame, {{0, pal::cream}, {1, pal::creamDeep}});
