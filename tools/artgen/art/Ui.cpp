@@ -346,9 +346,13 @@ void paintCrown(cairo_t* cr, double w, double h, int frame) {
 }
 
 // Draws one char-map glyph scaled to fill its cell (a little wider than the font when needed).
+// Glyphs keep one pixel clear all round: labels set their cells side by side, and a wider gap
+// would space the figures out.
+constexpr double kGlyphMargin = 0.5;
+
 void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, double h) {
     // The glyph's fill is measured at a probe size; its outline is then added at the width it is
-    // drawn with (t.outlineWidth points each side), so the whole ink keeps kInkMargin from the cell.
+    // drawn with (t.outlineWidth points each side), so the whole ink keeps kGlyphMargin from the cell.
     TextStyle probe = t;
     probe.size = 100;
     probe.outlineWidth = 0;
@@ -360,18 +364,43 @@ void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, d
     cairo_destroy(rc);
     cairo_surface_destroy(tmp);
     if (iw <= 0 || ih <= 0) return;
-    const double ow = t.outlineWidth, roomW = w - 2 * kInkMargin, roomH = h - 2 * kInkMargin;
-    // Height first; a wide glyph shrinks to the width, a narrow one widens a little (at most 1.3 x,
+    // A plain 1 is a bare stem, far narrower than its cell: side by side, "11" reads as "1 1". It
+    // stands on a foot, centred under the stem at its right, as fixed-width figures do.
+    const bool foot = s == "1";
+    const double stem = ih * 0.17, footW = ih * 0.56;
+    const double footX = x0 + iw - stem / 2 - footW / 2, footY = y0 + ih - stem * 0.85;
+    if (foot) {
+        double right = std::max(x0 + iw, footX + footW);
+        x0 = std::min(x0, footX);
+        iw = right - x0;
+    }
+    const double ow = t.outlineWidth, roomW = w - 2 * kGlyphMargin, roomH = h - 2 * kGlyphMargin;
+    // Height first; a wide glyph shrinks to the width, a narrow one widens a little (at most 1.45 x,
     // its outline widening with it) so that digits side by side keep an even rhythm.
     double scale = std::min((roomH - 2 * ow) / ih, (roomW - 2 * ow) / iw);
-    double stretch = std::clamp(roomW / (iw * scale + 2 * ow), 1.0, 1.3);
+    double stretch = std::clamp(roomW / (iw * scale + 2 * ow), 1.0, 1.45);
     TextStyle big = probe;
     big.outlineWidth = ow / scale;
     auto draw = [&](cairo_t* c, double cx, double cy, double fit) {
         cairo_save(c);
         cairo_translate(c, cx, cy);
         cairo_scale(c, scale * stretch * fit, scale * fit);
-        drawText(c, s, -(x0 + iw / 2), -(y0 + ih / 2), big);
+        const double X = -(x0 + iw / 2), Y = -(y0 + ih / 2);
+        // The foot's outline first, the glyph over it, then the foot's fill: one shape, one outline.
+        auto footPath = [&] { roundRect(c, X + footX, Y + footY, footW, stem * 0.85, stem * 0.25); };
+        if (foot && big.outlineWidth > 0) {
+            footPath();
+            setColor(c, big.outline);
+            cairo_set_line_width(c, big.outlineWidth * 2);
+            cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(c);
+        }
+        drawText(c, s, X, Y, big);
+        if (foot) {
+            footPath();
+            setColor(c, big.fill);
+            cairo_fill(c);
+        }
         cairo_restore(c);
     };
     // Text laid out under the cell's own transform is hinted for it and lands a little off the
@@ -388,7 +417,7 @@ void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, d
     cairo_surface_destroy(rec);
     // Device to user units (the cell's transform only scales and moves).
     double ux0 = (dx0 - m.x0) / m.xx, uy0 = (dy0 - m.y0) / m.yy, uw = dw / m.xx, uh = dh / m.yy;
-    double fit = std::min({1.0, (w - 2 * kInkMargin) / uw, (h - 2 * kInkMargin) / uh});
+    double fit = std::min({1.0, roomW / uw, roomH / uh});
     draw(cr, w / 2 - (ux0 + uw / 2 - w / 2) * fit, h / 2 - (uy0 + uh / 2 - h / 2) * fit, fit);
 }
 
