@@ -45,6 +45,8 @@ bool reachesEdge(const std::string& frame) {
             "niqiu_youxi_19.png", "niqiu_youxi_24.png",
             // The book's rows stack into one column.
             "niqiu_jihuan_4.png",
+            // The experience fill is cut to its share of the bar it fills.
+            "ui_jinyantiao_02.png",
             // Arms come in from the screen's bottom edge.
             "shou_shoutao_U_1.png", "shou_shoutao_U_2.png", "shou_aonao_r_1.png", "shou_aonao_r_2.png"};
         // The scenery strips stack edge to edge across the screen.

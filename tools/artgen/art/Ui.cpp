@@ -611,14 +611,15 @@ void addMachineFrames(Catalog& c) {
         t.outlineWidth = 1.6;
         drawText(cr, "LV", w / 2, h / 2, t);
     });
-    c.addInside(g, "ui_jinyantiao_01.png", 104, 10, [](cairo_t* cr, double w, double h) {
-        roundRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
+    // A thin bar: inset by hand, as scaling it to clear its edges would shorten it as well.
+    c.add(g, "ui_jinyantiao_01.png", 104, 10, [](cairo_t* cr, double w, double h) {
+        roundRect(cr, 1.5, 1.5, w - 3, h - 3, (h - 3) / 2);
         setColor(cr, rgb(110, 60, 40));
         cairo_fill_preserve(cr);
         softStroke(cr, pal::cream, 1);
         cairo_new_path(cr);
     });
-    c.addInside(g, "ui_jinyantiao_02.png", 94, 6, [](cairo_t* cr, double w, double h) {
+    c.add(g, "ui_jinyantiao_02.png", 94, 6, [](cairo_t* cr, double w, double h) {
         // Square ends: the bar is cut to a fraction of its width.
         cairo_rectangle(cr, 0, 0, w, h);
         setLinear(cr, 0, 0, 0, h, {{0, rgb(180, 255, 120)}, {0.5, rgb(90, 210, 70)}, {1, rgb(40, 150, 40)}});
