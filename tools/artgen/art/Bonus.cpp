@@ -262,7 +262,12 @@ void addBonusFrames(Catalog& c) {
     for (int f = 1; f <= 2; ++f) {
         char n[32];
         std::snprintf(n, sizeof n, "chuizi%d.png", f);
-        c.addInside(d, n, 60, 60, [f](cairo_t* cr, double w, double h) { hammer(cr, w, h, f); });
+        // Drawn for 60 points, its swing reaches past them: the frames, centred on the touch, are
+        // grown on every side to hold it.
+        c.addInside(d, n, 84, 84, [f](cairo_t* cr, double w, double h) {
+            cairo_translate(cr, (w - 60) / 2, (h - 60) / 2);
+            hammer(cr, 60, 60, f);
+        });
     }
     for (int f = 1; f <= 5; ++f) {
         char n[32];

@@ -662,14 +662,15 @@ void addMachineFrames(Catalog& c) {
     for (int f = 1; f <= 3; ++f) {
         char n[40];
         std::snprintf(n, sizeof n, "xing%d.png", f);
-        c.addInside(g, n, 24, 24, [f](cairo_t* cr, double w, double h) {
-            double s = 0.75 + 0.12 * f;
-            star(cr, w / 2, h / 2, w / 2 * s, w / 4.6 * s, 5);
-            setRadial(cr, w / 2, h / 2, w / 2, h / 2, w / 2, {{0, rgb(255, 255, 220)}, {1, rgb(255, 200, 40)}});
+        // The twinkle swells past a 24-point star: its frames, placed by their centres, leave it room.
+        c.addInside(g, n, 30, 30, [f](cairo_t* cr, double w, double h) {
+            const double r = 12 * (0.75 + 0.12 * f);
+            star(cr, w / 2, h / 2, r, r / 2.3, 5);
+            setRadial(cr, w / 2, h / 2, w / 2, h / 2, r, {{0, rgb(255, 255, 220)}, {1, rgb(255, 200, 40)}});
             cairo_fill_preserve(cr);
             softStroke(cr, rgb(200, 120, 10), 1);
             cairo_new_path(cr);
-            if (f == 3) sparkle(cr, w * 0.75, h * 0.25, 4, rgb(255, 255, 255));
+            if (f == 3) sparkle(cr, w / 2 + 6, h / 2 - 6, 4, rgb(255, 255, 255));
         });
     }
     // First-play guides: speech bubbles pointing at the control to use.
