@@ -38,6 +38,9 @@ class Catalog {
 public:
     // Adds a frame; a name added twice is an error reported by ok()/error().
     void add(const std::string& sheet, const std::string& name, double w, double h, Painter paint);
+    // Adds a frame whose drawing is kept inside it, scaled about its centre as little as needed:
+    // for pictures designed edge to edge whose outline, tips or tails would otherwise be cut.
+    void addInside(const std::string& sheet, const std::string& name, double w, double h, Painter paint);
     bool has(const std::string& name) const { return where_.count(name) != 0; }
     const FrameSpec* find(const std::string& name, std::string* sheet) const;
     void addCharMap(CharMapSpec charMap) { charMaps_.push_back(std::move(charMap)); }
@@ -55,6 +58,10 @@ private:
     std::vector<CharMapSpec> charMaps_;
     std::vector<std::string> errors_;
 };
+
+// Frames meant to tile or to fill the screen (or to meet the screen's edge or a neighbour edge to
+// edge): the only frames whose ink may reach their edges.
+bool reachesEdge(const std::string& frame);
 
 // Every sheet and char map of the game, including the pictures that the data files name.
 Catalog buildCatalog(const std::vector<ReferencedFrame>& referenced);

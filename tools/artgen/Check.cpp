@@ -15,9 +15,12 @@
 #include "Scene/Layout/TitleLayout.h"
 #include "Scene/Layout/ZoneLayout.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -625,6 +628,44 @@ std::vector<std::string> attributes(const std::string& path, const std::string& 
     return v;
 }
 
+// Ink from this alpha on counts as opaque: a soft glow may fade out at a frame's edge, a line or a
+// fill may not, as the edge would cut it flat.
+constexpr int kOpaqueAlpha = 128;
+// Any ink a char-map cell holds in its outermost pixels: glyphs keep a clear margin all round.
+constexpr int kGlyphAlpha = 16;
+
+// The sides of the w x h block at (x, y) of an ARGB32 picture whose outermost pixels hold ink of
+// at least minAlpha, as "left, top" (empty when none do).
+std::string inkedSides(cairo_surface_t* s, int x, int y, int w, int h, int minAlpha) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    auto alpha = [&](int px, int py) { return int(reinterpret_cast<const uint32_t*>(data + py * stride)[px] >> 24); };
+    bool left = false, right = false, top = false, bottom = false;
+    for (int j = y; j < y + h; ++j) {
+        left = left || alpha(x, j) >= minAlpha;
+        right = right || alpha(x + w - 1, j) >= minAlpha;
+    }
+    for (int i = x; i < x + w; ++i) {
+        top = top || alpha(i, y) >= minAlpha;
+        bottom = bottom || alpha(i, y + h - 1) >= minAlpha;
+    }
+    std::string r;
+    for (auto [on, name] : {std::pair{left, "left"}, {right, "right"}, {top, "top"}, {bottom, "bottom"}})
+        if (on) r += (r.empty() ? "" : ", ") + std::string(name);
+    return r;
+}
+
+// The picture at path as ARGB32, or null (with no surface to free) when it cannot be read so.
+cairo_surface_t* readArgb(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(s);
+        return s;
+    }
+    cairo_surface_destroy(s);
+    return nullptr;
+}
+
 }  // namespace
 
 void checkCatalog(const Catalog& catalog, const std::vector<ReferencedFrame>& refs, std::vector<std::string>* problems) {
@@ -691,6 +732,20 @@ void checkWritten(const std::string& outDir, const Catalog& catalog, std::vector
             if (q[0] < 0 || q[1] < 0 || q[0] + q[2] > pw || q[1] + q[3] > ph)
                 problems->push_back(s.name + ".plist: \"" + f.name + "\" lies outside the texture");
         }
+        // The drawing of each frame stays inside it: ink at an edge is a tail or a tip cut flat.
+        if (cairo_surface_t* texture = readArgb(outDir + "/" + s.name + ".png")) {
+            for (const FrameSpec& f : s.frames) {
+                auto it = r.frames.find(f.name);
+                if (it == r.frames.end() || reachesEdge(f.name)) continue;
+                const auto& q = it->second;
+                if (q[0] < 0 || q[1] < 0 || q[2] <= 0 || q[3] <= 0 || q[0] + q[2] > cairo_image_surface_get_width(texture) ||
+                    q[1] + q[3] > cairo_image_surface_get_height(texture))
+                    continue;  // reported above as outside the texture
+                std::string sides = inkedSides(texture, q[0], q[1], q[2], q[3], kOpaqueAlpha);
+                if (!sides.empty()) problems->push_back(s.name + ": \"" + f.name + "\" is cut by its edge (" + sides + ")");
+            }
+            cairo_surface_destroy(texture);
+        }
         std::sort(rects.begin(), rects.end(), [](const auto& a, const auto& b) { return a.second[1] < b.second[1]; });
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size() && rects[j].second[1] < rects[i].second[1] + rects[i].second[3]; ++j) {
@@ -703,8 +758,19 @@ void checkWritten(const std::string& outDir, const Catalog& catalog, std::vector
         int w = 0, h = 0, cw = 0, ch = 0;
         pixelSize(m.cellW, &cw);
         pixelSize(m.cellH, &ch);
-        if (!pngSize(outDir + "/" + m.file, &w, &h) || w != cw * int(m.chars.size()) || h != ch)
+        if (!pngSize(outDir + "/" + m.file, &w, &h) || w != cw * int(m.chars.size()) || h != ch) {
             problems->push_back(m.file + " does not hold " + std::to_string(m.chars.size()) + " cells of its size");
+            continue;
+        }
+        // A label sets its cells side by side: a glyph reaching its cell's edge is cut there.
+        if (cairo_surface_t* picture = readArgb(outDir + "/" + m.file)) {
+            for (size_t i = 0; i < m.chars.size(); ++i) {
+                std::string sides = inkedSides(picture, int(i) * cw, 0, cw, ch, kGlyphAlpha);
+                if (!sides.empty())
+                    problems->push_back(m.file + ": glyph '" + std::string(1, m.chars[i]) + "' leaves its cell (" + sides + ")");
+            }
+            cairo_surface_destroy(picture);
+        }
     }
 }
 

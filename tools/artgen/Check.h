@@ -14,7 +14,8 @@ namespace artgen {
 void checkCatalog(const Catalog& catalog, const std::vector<ReferencedFrame>& refs, std::vector<std::string>* problems);
 
 // Problems of the written sheets and char maps: each .plist read back against the catalogue and
-// its texture, frames inside the texture and apart from each other.
+// its texture, frames inside the texture and apart from each other, no frame's opaque ink on its
+// edge (but those reachesEdge names), no glyph's ink in its cell's outermost pixels.
 void checkWritten(const std::string& outDir, const Catalog& catalog, std::vector<std::string>* problems);
 
 // Problems of the whole package once every generator ran: the pictures the data files name exist

@@ -42,7 +42,7 @@ void addTitleBadges(Catalog& c, const std::vector<ReferencedFrame>& refs) {
         char name[40];
         std::snprintf(name, sizeof name, "ui_chenghao_L%d.png", n);
         int tier = n == 0 ? 4 : (n - 1) / 5;
-        c.add("Grab_Resource", name, 100, 32, [text, tier](cairo_t* cr, double w, double h) { paintTitleBadge(cr, w, h, text, tier); });
+        c.addInside("Grab_Resource", name, 100, 32, [text, tier](cairo_t* cr, double w, double h) { paintTitleBadge(cr, w, h, text, tier); });
     }
 }
 

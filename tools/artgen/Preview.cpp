@@ -364,8 +364,11 @@ bool screensPreview(const Catalog& c, const std::string& dir, std::string* e) {
         const Layout::Point gold = Wn::goldLabel(m.size(WP::kVictory));
         m.text("+220", gold.x, gold.y, t);
         m.put(WP::kTrophy, Wn::trophy(m.size(WP::kTrophy), 0));
-        // A card on its way to the trophy.
-        m.put(fmt(WP::kCard, 9), Wn::cardStart().x, 300);
+        // The caught loaches' cards leave the start together and fly to the trophy, the later
+        // ones slower: one just off, one half-way.
+        const Layout::Point from = Wn::cardStart(), to = Wn::cardTarget();
+        m.put(fmt(WP::kCard, 32), from);
+        m.put(fmt(WP::kCard, 9), {(from.x + to.x) / 2, (from.y + to.y) / 2});
         if (!m.write(dir + "/screen_win.png", e)) return false;
     }
     {

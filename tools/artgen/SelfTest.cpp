@@ -7,6 +7,7 @@
 #include "Sheets.h"
 #include "audio/SoundCheck.h"
 
+#include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
@@ -193,6 +194,55 @@ bool selfTest() {
         std::fprintf(stderr, "self-test: not caught: a broken char map picture\n");
         ++failures;
     }
+    // Drawings cut by their frame's edge: a frame painted edge to edge, and a glyph pushed against
+    // its cell's side, each written afresh and read back.
+    struct Cut {
+        const char* fault;
+        Edit edit;
+        const char* expect;
+    };
+    const Cut cuts[] = {
+        {"a frame whose ink runs into its edge",
+         [](auto& s, auto&) {
+             frame(s, "ui_xinshou.png")->paint = [](cairo_t* cr, double w, double h) {
+                 cairo_rectangle(cr, 4, 4, w - 4, h - 8);
+                 cairo_fill(cr);
+             };
+         },
+         "\"ui_xinshou.png\" is cut by its edge (right)"},
+        {"a char-map glyph outside its cell",
+         [](auto&, auto& m) {
+             m[0].paint = [](cairo_t* cr, char c, double w, double h) {
+                 if (c == '7') cairo_rectangle(cr, 2, 2, w - 4, h - 1);
+                 else cairo_rectangle(cr, 2, 2, w - 4, h - 4);
+                 cairo_fill(cr);
+             };
+         },
+         "glyph '7' leaves its cell (bottom)"},
+    };
+    for (const Cut& c : cuts) {
+        Catalog cut = edited(one, c.edit);
+        std::string cutDir = std::string(dir) + "/cut";
+        fs::create_directories(cutDir);
+        Packing cutPacking;
+        const SheetSpec& cutSheet = cut.sheets().at(0);
+        std::vector<std::string> found;
+        if (!packSheet(cutSheet, &cutPacking, &err) || !writeSheet(cutSheet, cutPacking, cutDir, "", &err) ||
+            !writeCharMap(cut.charMaps()[0], cutDir, "", &err)) {
+            std::fprintf(stderr, "self-test: writing failed: %s\n", err.c_str());
+            ++failures;
+            continue;
+        }
+        checkWritten(cutDir, cut, &found);
+        bool caught = false;
+        for (const std::string& p : found) caught = caught || p.find(c.expect) != std::string::npos;
+        if (!caught || found.size() != 1) {
+            std::fprintf(stderr, "self-test: not caught alone: %s (wanted \"%s\"); reported:\n%s", c.fault, c.expect,
+                         joined(found).c_str());
+            ++failures;
+        }
+    }
+
     std::error_code ec;
     fs::remove_all(dir, ec);
     failures += audio::selfTestSounds();

@@ -62,11 +62,13 @@ bool writePng(cairo_surface_t* s, const std::string& path, std::string* error) {
     return true;
 }
 
-void checkerboard(cairo_t* cr, double w, double h, double cell) {
+void checkerboard(cairo_t* cr, double w, double h, double cell, bool dark) {
     cairo_save(cr);
-    cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+    if (dark) cairo_set_source_rgb(cr, 0.16, 0.17, 0.21);
+    else cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0.82, 0.82, 0.84);
+    if (dark) cairo_set_source_rgb(cr, 0.24, 0.25, 0.3);
+    else cairo_set_source_rgb(cr, 0.82, 0.82, 0.84);
     for (double y = 0; y < h; y += cell)
         for (double x = 0; x < w; x += cell)
             if ((int(x / cell) + int(y / cell)) % 2 == 0) cairo_rectangle(cr, x, y, cell, cell);
@@ -80,6 +82,28 @@ struct ReviewItem {
     cairo_surface_t* src;
     double sx, sy, sw, sh;  // source rectangle, pixels
 };
+
+// Whether a picture is judged better on a dark backdrop: light ink (glyphs a label tints, white
+// highlights) or faint ink (bubbles, glows) all but vanishes on the light one.
+bool wantsDark(cairo_surface_t* s, double sx, double sy, double sw, double sh) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    double weight = 0, light = 0;
+    int strongest = 0;
+    for (int y = int(sy); y < int(sy + sh); ++y)
+        for (int x = int(sx); x < int(sx + sw); ++x) {
+            uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+            int a = int(p >> 24);
+            if (a == 0) continue;
+            strongest = std::max(strongest, a);
+            // Premultiplied: the colour over alpha is the ink's own.
+            double l = (0.3 * ((p >> 16) & 255) + 0.59 * ((p >> 8) & 255) + 0.11 * (p & 255)) / a;
+            weight += a;
+            light += a * l;
+        }
+    if (weight == 0) return false;
+    return strongest < 160 || light / weight > 0.8;
+}
 
 // Lays out items in rows at half the texture resolution (one pixel per point), shrinking big ones.
 bool writeReview(const std::string& title, const std::vector<ReviewItem>& items, const std::string& path,
@@ -131,7 +155,7 @@ bool writeReview(const std::string& title, const std::vector<ReviewItem>& items,
         cairo_rectangle(cr, ox, c.y, w, h);
         cairo_clip(cr);
         cairo_translate(cr, ox, c.y);
-        checkerboard(cr, w, h, 6);
+        checkerboard(cr, w, h, 6, wantsDark(it.src, it.sx, it.sy, it.sw, it.sh));
         cairo_scale(cr, c.scale, c.scale);
         cairo_set_source_surface(cr, it.src, -it.sx, -it.sy);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);

@@ -176,10 +176,10 @@ void addBonusFrames(Catalog& c) {
     for (int f = 0; f <= 1; ++f) {
         char n[48];
         std::snprintf(n, sizeof n, "changjing_jiangbei_%d.png", f);
-        c.add(s, n, 70, 80, [f](cairo_t* cr, double w, double) { trophy(cr, w, f); });
+        c.addInside(s, n, 70, 80, [f](cairo_t* cr, double w, double) { trophy(cr, w, f); });
     }
     // Treasure chest (pushed by the win screen, so its pictures live in the win screen's sheet).
-    c.add(s, "ui_baoxiang_background.png", 300, 400, [](cairo_t* cr, double w, double h) {
+    c.addInside(s, "ui_baoxiang_background.png", 300, 400, [](cairo_t* cr, double w, double h) {
         woodPanel(cr, 0, 0, w, h, 24, 10);
         roundRect(cr, 18, 60, w - 36, h - 90, 16);
         setRadial(cr, w / 2, h / 2, w / 2, h / 2, h * 0.6, {{0, rgb(120, 60, 140)}, {1, rgb(50, 20, 70)}});
@@ -189,7 +189,7 @@ void addBonusFrames(Catalog& c) {
     c.add(s, "beijingguang.png", 300, 300, [](cairo_t* cr, double w, double h) {
         rays(cr, w / 2, h / 2, w / 2, 14, 0, rgb(255, 250, 200, 0.9), rgb(255, 220, 100, 0));
     });
-    c.add(s, "biaoti.png", 200, 50, [](cairo_t* cr, double w, double h) {
+    c.addInside(s, "biaoti.png", 200, 50, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 2, 4, w - 4, h - 6, rgb(230, 70, 60));
         drawText(cr, "打开宝箱", w / 2, h * 0.4, label(20, rgb(255, 250, 230), 1.8, rgb(120, 20, 20)));
     });
@@ -262,14 +262,19 @@ void addBonusFrames(Catalog& c) {
     for (int f = 1; f <= 2; ++f) {
         char n[32];
         std::snprintf(n, sizeof n, "chuizi%d.png", f);
-        c.add(d, n, 60, 60, [f](cairo_t* cr, double w, double h) { hammer(cr, w, h, f); });
+        // Drawn for 60 points, its swing reaches past them: the frames, centred on the touch, are
+        // grown on every side to hold it.
+        c.addInside(d, n, 84, 84, [f](cairo_t* cr, double w, double h) {
+            cairo_translate(cr, (w - 60) / 2, (h - 60) / 2);
+            hammer(cr, 60, 60, f);
+        });
     }
     for (int f = 1; f <= 5; ++f) {
         char n[32];
         std::snprintf(n, sizeof n, "guangxiao%02d.png", f);
         c.add(d, n, 64, 64, [f](cairo_t* cr, double w, double h) { flash(cr, w, h, f); });
     }
-    c.add(d, "jiesuan01.png", 160, 40, [](cairo_t* cr, double w, double h) {
+    c.addInside(d, "jiesuan01.png", 160, 40, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 2, 4, w - 4, h - 6, rgb(230, 70, 60));
         drawText(cr, "本局结算", w / 2, h * 0.4, label(17, rgb(255, 246, 220), 1.5, rgb(120, 20, 20)));
     });

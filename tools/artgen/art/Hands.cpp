@@ -281,9 +281,9 @@ void addHandFrames(Catalog& c) {
             c.add(hand.sheet, n, 180, 260, [o, f](cairo_t* cr, double w, double h) { paintHand(cr, w, h, o, HandPart::Angry, f); });
         }
         std::snprintf(n, sizeof n, "%s_niqiu_youxi_02_1.png", hand.name);
-        c.add(hand.sheet, n, 88, 88, [o](cairo_t* cr, double w, double h) { paintGrabButton(cr, w, h, o, false); });
+        c.addInside(hand.sheet, n, 88, 88, [o](cairo_t* cr, double w, double h) { paintGrabButton(cr, w, h, o, false); });
         std::snprintf(n, sizeof n, "%s_niqiu_youxi_02_2.png", hand.name);
-        c.add(hand.sheet, n, 88, 88, [o](cairo_t* cr, double w, double h) { paintGrabButton(cr, w, h, o, true); });
+        c.addInside(hand.sheet, n, 88, 88, [o](cairo_t* cr, double w, double h) { paintGrabButton(cr, w, h, o, true); });
     }
     for (int f = 1; f <= 2; ++f) {
         std::snprintf(n, sizeof n, "shou_shoutao_U_%d.png", f);

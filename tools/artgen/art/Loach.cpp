@@ -98,32 +98,34 @@ Spine makeSpine(double w, double h, Pose pose, int frame, const Look& look) {
     Spine s;
     double R = w * (look.boss ? 0.19 : 0.25) * look.thickness;
     double sign = frame == 1 ? 1 : -1;
+    // The tail fin reaches about 1.4 R past the spine's end: the spine stops short to leave it room.
+    const double tailRoom = R * 1.4;
     for (int i = 0; i <= N; ++i) {
         double t = double(i) / N;
         double x = w / 2, y = 0;
         switch (pose) {
             case Pose::Idle: {
                 // The top 12 points stay clear for the value badge that sits over the loach's head.
-                double top = R * 0.95 + 12, len = h - top - 2;
+                double top = R * 0.95 + 12, len = h - top - 2 - tailRoom;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.12 * std::sin(t * 5.2 + 0.3) * std::min(1.0, t * 3);
                 break;
             }
             case Pose::Jump: {
-                double top = R + 12, len = h - top - 4;
+                double top = R + 12, len = h - top - 4 - tailRoom;
                 y = top + t * len;
                 x = w / 2 + sign * w * 0.18 * std::sin(t * 6.0) * std::min(1.0, t * 2.5);
                 break;
             }
             case Pose::Drop: {
-                double top = R + 2, len = h - top - 4;
+                double top = R + 2, len = h - top - 4 - tailRoom;
                 y = h - top - t * len;
                 x = w / 2 + sign * w * 0.17 * std::sin(t * 5.5 + 0.5) * std::min(1.0, t * 2.5);
                 break;
             }
             case Pose::Held:
             case Pose::Gloved: {
-                double top = R + 2, len = h - top - 4;
+                double top = R + 2, len = h - top - 4 - tailRoom;
                 y = top + t * len;
                 double bend = std::sin(t * M_PI * 0.95);
                 x = w / 2 + sign * w * 0.16 * (bend - 0.45) + sign * w * 0.06 * std::sin(t * 9);
@@ -311,7 +313,7 @@ void tailFin(cairo_t* cr, const Spine& s, double size) {
 }
 
 void eye(cairo_t* cr, double x, double y, double r, Pose pose, bool boss, double lookX, int side) {
-    if (pose == Pose::Held && !boss) {
+    if (pose == Pose::Held) {
         // Squeezed shut: ">" and "<".
         cairo_new_path(cr);
         double d = side < 0 ? 1 : -1;
@@ -331,7 +333,7 @@ void eye(cairo_t* cr, double x, double y, double r, Pose pose, bool boss, double
     setColor(cr, rgb(60, 30, 20, 0.8));
     cairo_set_line_width(cr, r * 0.18);
     cairo_stroke(cr);
-    if (pose == Pose::Gloved && !boss) {
+    if (pose == Pose::Gloved) {
         // Dizzy swirl.
         cairo_new_path(cr);
         for (int i = 0; i <= 40; ++i) {
@@ -359,9 +361,8 @@ void eye(cairo_t* cr, double x, double y, double r, Pose pose, bool boss, double
     cairo_fill(cr);
 }
 
-}  // namespace
-
-void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int frame) {
+// Everything of one loach at the frame's own size; paintLoach keeps it inside the frame.
+void drawLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int frame) {
     const Look& look = lookOf(picture);
     Spine s = makeSpine(w, h, pose, frame, look);
     double R = s.r[s.r.size() / 3];
@@ -487,7 +488,7 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int side : {-1, 1}) {
         for (int k = 0; k < 3; ++k) {
-            double len = hr * (1.3 + 0.45 * k) * (look.boss ? 0.8 : 1.0);
+            double len = hr * (1.0 + 0.25 * k) * (look.boss ? 0.8 : 1.0);
             Pt o{mouth.x + nrm.x * side * hr * 0.35, mouth.y + nrm.y * side * hr * 0.35};
             double spread = 0.25 + 0.3 * k;
             Pt dir{nrm.x * side * std::cos(spread) - fwd.x * std::sin(spread),
@@ -506,7 +507,19 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
     cairo_new_path(cr);
     double mw = hr * 0.45;
     Pt m0{mouth.x + nrm.x * mw, mouth.y + nrm.y * mw}, m1{mouth.x - nrm.x * mw, mouth.y - nrm.y * mw};
-    if (look.boss) {
+    bool dazed = pose == Pose::Gloved;
+    if (look.boss && dazed) {
+        // Knocked silly by the glove: a loose wavy mouth instead of the snarl.
+        cairo_move_to(cr, m0.x, m0.y);
+        for (int i = 1; i <= 8; ++i) {
+            double u = 1 - 2.0 * i / 8, wave = (i % 2 ? 1 : -1) * hr * 0.12;
+            cairo_line_to(cr, mouth.x + nrm.x * mw * u - fwd.x * (hr * 0.15 + wave),
+                          mouth.y + nrm.y * mw * u - fwd.y * (hr * 0.15 + wave));
+        }
+        setColor(cr, rgb(30, 0, 10));
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+    } else if (look.boss) {
         // A snarl with teeth.
         cairo_move_to(cr, m0.x, m0.y);
         cairo_curve_to(cr, mouth.x - fwd.x * hr * 0.4, mouth.y - fwd.y * hr * 0.4, mouth.x - fwd.x * hr * 0.4,
@@ -552,8 +565,8 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
     double lookX = frame == 1 ? 0.4 : -0.4;
     eye(cr, eL.x, eL.y, eyeR, pose, look.boss, lookX, 1);
     eye(cr, eR.x, eR.y, eyeR, pose, look.boss, lookX, -1);
-    if (look.boss) {
-        // Angry brows.
+    if (look.boss && pose != Pose::Held && pose != Pose::Gloved) {
+        // Angry brows over open eyes; squeezed shut or dizzy, the eyes say it alone.
         for (int side : {-1, 1}) {
             Pt e = side > 0 ? eL : eR;
             Pt a{e.x + fwd.x * eyeR * 1.3 + nrm.x * side * eyeR * 1.1, e.y + fwd.y * eyeR * 1.3 + nrm.y * side * eyeR * 1.1};
@@ -564,6 +577,8 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
         setColor(cr, rgb(30, 10, 10));
         cairo_set_line_width(cr, eyeR * 0.55);
         cairo_stroke(cr);
+    }
+    if (look.boss) {
         // A scar across the body.
         Pt a = at(s, 0.42, -0.8), b = at(s, 0.5, 0.7);
         cairo_move_to(cr, a.x, a.y);
@@ -614,6 +629,17 @@ void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int fra
         }
     }
     cairo_restore(cr);
+}
+
+}  // namespace
+
+void paintLoach(cairo_t* cr, double w, double h, int picture, Pose pose, int frame) {
+    // Tails, fins, barbels and spikes would reach past the frame in some poses: the loach is drawn
+    // just small enough to stay inside, about its head, so that the face keeps its place under the
+    // value badge and in the hand.
+    const Spine s = makeSpine(w, h, pose, frame, lookOf(picture));
+    paintInside(cr, w, h, kInkMargin, s.p[0].x, s.p[0].y,
+                [&](cairo_t* rc) { drawLoach(rc, w, h, picture, pose, frame); });
 }
 
 void paintLoachPortrait(cairo_t* cr, double x, double y, double w, double h, int picture) {

@@ -101,6 +101,38 @@ void softShadow(cairo_t* cr, double dx, double dy, double spread, double alpha) 
     cairo_path_destroy(path);
 }
 
+void paintInside(cairo_t* cr, double w, double h, double margin, double ax, double ay,
+                 const std::function<void(cairo_t*)>& draw) {
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(rec);
+    draw(rc);
+    cairo_destroy(rc);
+    double x0, y0, iw, ih;
+    cairo_recording_surface_ink_extents(rec, &x0, &y0, &iw, &ih);
+    // The scale that brings each side of the ink back inside, measured from the anchor.
+    double s = 1;
+    auto limit = [&](double reach, double room) {
+        if (reach > room && reach > 1e-9) s = std::min(s, std::max(0.0, room) / reach);
+    };
+    if (iw > 0 && ih > 0) {
+        limit(ax - x0, ax - margin);
+        limit(x0 + iw - ax, w - margin - ax);
+        limit(ay - y0, ay - margin);
+        limit(y0 + ih - ay, h - margin - ay);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, ax, ay);
+    cairo_scale(cr, s, s);
+    cairo_translate(cr, -ax, -ay);
+    cairo_set_source_surface(cr, rec, 0, 0);
+    // Filling the ink's box rather than painting keeps the result's own extents bounded, so that a
+    // drawing kept inside can itself be kept inside a larger one.
+    cairo_rectangle(cr, x0 - 1, y0 - 1, iw + 2, ih + 2);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(rec);
+}
+
 const char* fontFamily(const std::string& family) {
     if (family == "round") return "Comfortaa";
     return "WenQuanYi Micro Hei";
@@ -178,7 +210,10 @@ void woodPanel(cairo_t* cr, double x, double y, double w, double h, double r, do
     cairo_fill_preserve(cr);
     softStroke(cr, pal::outline, 1.5);
     cairo_new_path(cr);
-    // Wood grain on the frame.
+    // Wood grain on the frame, kept within the panel's rounded corners.
+    cairo_save(cr);
+    roundRect(cr, x + 1, y + 1, w - 2, h - 2, r);
+    cairo_clip(cr);
     cairo_set_line_width(cr, 0.6);
     for (int i = 0; i < 7; ++i) {
         double gy = y + frame * 0.3 + i * (h - frame * 0.6) / 6.0;
@@ -187,6 +222,7 @@ void woodPanel(cairo_t* cr, double x, double y, double w, double h, double r, do
     }
     setColor(cr, rgb(90, 50, 20, 0.18));
     cairo_stroke(cr);
+    cairo_restore(cr);
     double ir = std::max(2.0, r - frame * 0.6);
     roundRect(cr, x + frame, y + frame, w - 2 * frame, h - 2 * frame, ir);
     setLinear(cr, 0, y + frame, 0, y + h - frame, {{0, pal::cream}, {1, pal::creamDeep}});

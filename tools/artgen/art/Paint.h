@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -33,6 +34,9 @@ inline constexpr Rgb goldDeep = rgb(214, 140, 20);
 inline constexpr Rgb white = rgb(255, 255, 255);
 }  // namespace pal
 
+// Clear points kept between a drawing's ink and its frame's edge, so that no edge cuts it flat.
+inline constexpr double kInkMargin = 1.0;
+
 struct Stop {
     double at;
     Rgb c;
@@ -53,6 +57,12 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
 void softStroke(cairo_t* cr, Rgb c, double width);
 // A blurred-looking drop shadow of the current path (preserved), offset by (dx, dy).
 void softShadow(cairo_t* cr, double dx, double dy, double spread, double alpha);
+
+// Runs draw, scaled about (ax, ay) no more than needed for its ink to keep `margin` points from every
+// edge of the w x h picture; the anchor stays put, so a face or a base keeps its place. A drawing
+// already inside is drawn as it is.
+void paintInside(cairo_t* cr, double w, double h, double margin, double ax, double ay,
+                 const std::function<void(cairo_t*)>& draw);
 
 // Text drawn with pango. family "cjk" is the Chinese font, "round" the rounded Latin one.
 struct TextStyle {

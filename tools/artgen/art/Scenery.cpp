@@ -572,7 +572,10 @@ void paintStrip(cairo_t* cr, double w, double h, const std::string& scenery, int
     cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
     setLinear(cr, 0, bankY, 0, h, {{0, t.groundTop}, {1, t.groundBottom}});
-    cairo_fill_preserve(cr);
+    cairo_fill(cr);
+    // Only the bank's edge is outlined: the strip's sides and bottom meet the screen's edge or the
+    // next strip, where a line would show as a seam.
+    wavyTop(cr, w, bankY, 3, 0.035 + strip * 0.007, phase * 2);
     setColor(cr, darker(t.groundTop, 0.35));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);

@@ -325,7 +325,7 @@ void addScreenFrames(Catalog& c) {
             iconCoin(cr, 20, h / 2 - 2 + k * 1.5, 10);
             drawText(cr, "领取30金币", w / 2 + 12, h / 2 - 2 + k * 1.5, label(15));
         });
-    c.add(s, "zhujiemian_4_1.png", 150, 36, [](cairo_t* cr, double w, double h) {
+    c.addInside(s, "zhujiemian_4_1.png", 150, 36, [](cairo_t* cr, double w, double h) {
         creamPill(cr, w, h);
         iconCoin(cr, 18, h / 2 - 0.5, 10);
     });
@@ -370,7 +370,7 @@ void addScreenFrames(Catalog& c) {
         std::string text = z.text;
         int stars = z.stars, pic = z.picture;
         Rgb tone = z.tone;
-        c.add(b, z.name, 100, 86, [=](cairo_t* cr, double w, double h) { zoneIcon(cr, w, h, text, stars, pic, tone); });
+        c.addInside(b, z.name, 100, 86, [=](cairo_t* cr, double w, double h) { zoneIcon(cr, w, h, text, stars, pic, tone); });
     }
     c.add(b, "ui_xuanzhong.png", 110, 100, [](cairo_t* cr, double w, double h) {
         for (int i = 0; i < 12; ++i) {
@@ -385,7 +385,7 @@ void addScreenFrames(Catalog& c) {
         setRadial(cr, w / 2, h / 2, w / 2, h / 2, w * 0.46, {{0.6, rgb(255, 255, 200, 0)}, {0.85, rgb(255, 240, 120, 0.8)}, {1, rgb(255, 220, 60, 0)}});
         cairo_fill(cr);
     });
-    c.add(b, "ui_peilvkuang.png", 110, 30, [](cairo_t* cr, double w, double h) {
+    c.addInside(b, "ui_peilvkuang.png", 110, 30, [](cairo_t* cr, double w, double h) {
         roundRect(cr, 1, 1, w - 2, h - 2, 9);
         setLinear(cr, 0, 0, 0, h, {{0, rgb(150, 90, 50)}, {1, rgb(100, 56, 28)}});
         cairo_fill_preserve(cr);
@@ -398,7 +398,7 @@ void addScreenFrames(Catalog& c) {
 
     // Settings, the control-mode chooser and sharing.
     const std::string t = "Settings_Resource";
-    c.add(t, "niqiu_shezhi_1.png", 300, 400, [](cairo_t* cr, double w, double h) {
+    c.addInside(t, "niqiu_shezhi_1.png", 300, 400, [](cairo_t* cr, double w, double h) {
         woodPanel(cr, 0, 0, w, h, 22, 10);
         ribbon(cr, w / 2 - 60, 12, 120, 34, rgb(236, 90, 60));
         drawText(cr, "设置", w / 2, 26, label(19, rgb(255, 250, 235), 1.5, rgb(120, 30, 20)));
@@ -407,7 +407,7 @@ void addScreenFrames(Catalog& c) {
         drawText(cr, "音乐", w - 95, h - 250 + 11, label(13));
         drawText(cr, "分享给好友", w / 2 + 15, h - 55 + 14, label(12));
     });
-    c.add(t, "niqiu_shezhi_12.PNG", 290, 220, [](cairo_t* cr, double w, double h) {
+    c.addInside(t, "niqiu_shezhi_12.PNG", 290, 220, [](cairo_t* cr, double w, double h) {
         woodPanel(cr, 0, 0, w, h, 20, 9);
         drawText(cr, "请选择操作方式", w / 2, 38, label(18));
         drawText(cr, "（可在设置中更改）", w / 2, h - 24, label(10, rgb(140, 90, 70)));
@@ -436,7 +436,7 @@ void addScreenFrames(Catalog& c) {
     }
     c.add(t, "niqiu_shezhi_10.png", 40, 40, [](cairo_t* cr, double w, double h) { weiboIcon(cr, w, h, false); });
     c.add(t, "niqiu_shezhi_11.png", 40, 40, [](cairo_t* cr, double w, double h) { weiboIcon(cr, w, h, true); });
-    c.add(t, "weibo_21.png", 300, 400, [](cairo_t* cr, double w, double h) {
+    c.addInside(t, "weibo_21.png", 300, 400, [](cairo_t* cr, double w, double h) {
         woodPanel(cr, 0, 0, w, h, 22, 10);
         roundRect(cr, 20, 26, w - 40, 150, 10);
         setColor(cr, rgb(255, 255, 255, 0.7));
@@ -488,7 +488,7 @@ void addScreenFrames(Catalog& c) {
 
     // Collection book.
     const std::string r = "Reward_Resource";
-    c.add(r, "niqiu_jihuan_1.png", 300, 455, [](cairo_t* cr, double w, double h) {
+    c.addInside(r, "niqiu_jihuan_1.png", 300, 455, [](cairo_t* cr, double w, double h) {
         woodPanel(cr, 0, 0, w, h, 22, 10);
         ribbon(cr, w / 2 - 70, 12, 140, 36, rgb(236, 90, 60));
         drawText(cr, "泥鳅图鉴", w / 2, 27, label(19, rgb(255, 250, 235), 1.5, rgb(120, 30, 20)));
@@ -497,9 +497,9 @@ void addScreenFrames(Catalog& c) {
     for (int p = 1; p <= 35; ++p) {
         char n[40];
         std::snprintf(n, sizeof n, "ui_souji%02d.png", p);
-        c.add(r, n, 40, 48, [p](cairo_t* cr, double w, double h) { paintCard(cr, w, h, p); });
+        c.addInside(r, n, 40, 48, [p](cairo_t* cr, double w, double h) { paintCard(cr, w, h, p); });
     }
-    c.add(r, "ui_souji_suo.png", 40, 48, [](cairo_t* cr, double w, double h) {
+    c.addInside(r, "ui_souji_suo.png", 40, 48, [](cairo_t* cr, double w, double h) {
         roundRect(cr, 1, 1, w - 2, h - 2, 5);
         setLinear(cr, 0, 0, 0, h, {{0, rgb(214, 206, 196)}, {1, rgb(176, 168, 158)}});
         cairo_fill_preserve(cr);

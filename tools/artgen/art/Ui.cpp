@@ -2,6 +2,7 @@
 // shared looks (plates, title badges, cards, icons), the char maps and the pictures the data files name.
 #include "art/Art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -345,11 +346,16 @@ void paintCrown(cairo_t* cr, double w, double h, int frame) {
 }
 
 // Draws one char-map glyph scaled to fill its cell (a little wider than the font when needed).
+// Glyphs keep one pixel clear all round: labels set their cells side by side, and a wider gap
+// would space the figures out.
+constexpr double kGlyphMargin = 0.5;
+
 void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, double h) {
-    double tw = 0, th = 0;
+    // The glyph's fill is measured at a probe size; its outline is then added at the width it is
+    // drawn with (t.outlineWidth points each side), so the whole ink keeps kGlyphMargin from the cell.
     TextStyle probe = t;
     probe.size = 100;
-    measureText(cr, s, probe, &tw, &th);
+    probe.outlineWidth = 0;
     cairo_surface_t* tmp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* rc = cairo_create(tmp);
     drawText(rc, s, 0, 0, probe);
@@ -358,17 +364,61 @@ void fitGlyph(cairo_t* cr, const std::string& s, const TextStyle& t, double w, d
     cairo_destroy(rc);
     cairo_surface_destroy(tmp);
     if (iw <= 0 || ih <= 0) return;
-    double margin = std::max(0.6, t.outlineWidth) + 0.4;
-    double sy = (h - 2 * margin) / ih, sx = (w - 2 * margin) / iw;
-    double scale = std::min(sx, sy);
-    double stretch = std::min(1.3, std::max(1.0, sx / scale));
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h / 2);
-    cairo_scale(cr, scale * stretch, scale);
+    // A plain 1 is a bare stem, far narrower than its cell: side by side, "11" reads as "1 1". It
+    // stands on a foot, centred under the stem at its right, as fixed-width figures do.
+    const bool foot = s == "1";
+    const double stem = ih * 0.17, footW = ih * 0.56;
+    const double footX = x0 + iw - stem / 2 - footW / 2, footY = y0 + ih - stem * 0.85;
+    if (foot) {
+        double right = std::max(x0 + iw, footX + footW);
+        x0 = std::min(x0, footX);
+        iw = right - x0;
+    }
+    const double ow = t.outlineWidth, roomW = w - 2 * kGlyphMargin, roomH = h - 2 * kGlyphMargin;
+    // Height first; a wide glyph shrinks to the width, a narrow one widens a little (at most 1.45 x,
+    // its outline widening with it) so that digits side by side keep an even rhythm.
+    double scale = std::min((roomH - 2 * ow) / ih, (roomW - 2 * ow) / iw);
+    double stretch = std::clamp(roomW / (iw * scale + 2 * ow), 1.0, 1.45);
     TextStyle big = probe;
-    big.outlineWidth = t.outlineWidth / scale;
-    drawText(cr, s, -(x0 + iw / 2), -(y0 + ih / 2), big);
-    cairo_restore(cr);
+    big.outlineWidth = ow / scale;
+    auto draw = [&](cairo_t* c, double cx, double cy, double fit) {
+        cairo_save(c);
+        cairo_translate(c, cx, cy);
+        cairo_scale(c, scale * stretch * fit, scale * fit);
+        const double X = -(x0 + iw / 2), Y = -(y0 + ih / 2);
+        // The foot's outline first, the glyph over it, then the foot's fill: one shape, one outline.
+        auto footPath = [&] { roundRect(c, X + footX, Y + footY, footW, stem * 0.85, stem * 0.25); };
+        if (foot && big.outlineWidth > 0) {
+            footPath();
+            setColor(c, big.outline);
+            cairo_set_line_width(c, big.outlineWidth * 2);
+            cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(c);
+        }
+        drawText(c, s, X, Y, big);
+        if (foot) {
+            footPath();
+            setColor(c, big.fill);
+            cairo_fill(c);
+        }
+        cairo_restore(c);
+    };
+    // Text laid out under the cell's own transform is hinted for it and lands a little off the
+    // probe's prediction: drawn once more through that transform, its ink is measured and centred.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* mc = cairo_create(rec);
+    cairo_set_matrix(mc, &m);
+    draw(mc, w / 2, h / 2, 1);
+    cairo_destroy(mc);
+    double dx0, dy0, dw, dh;
+    cairo_recording_surface_ink_extents(rec, &dx0, &dy0, &dw, &dh);
+    cairo_surface_destroy(rec);
+    // Device to user units (the cell's transform only scales and moves).
+    double ux0 = (dx0 - m.x0) / m.xx, uy0 = (dy0 - m.y0) / m.yy, uw = dw / m.xx, uh = dh / m.yy;
+    double fit = std::min({1.0, roomW / uw, roomH / uh});
+    draw(cr, w / 2 - (ux0 + uw / 2 - w / 2) * fit, h / 2 - (uy0 + uh / 2 - h / 2) * fit, fit);
 }
 
 void paintChest(cairo_t* cr, double w, double h, int open) {
@@ -488,7 +538,7 @@ void addMachineFrames(Catalog& c) {
     // Glove button: 01 the layout's first look, 04 gloves at hand (also pressed), 03 none left.
     const char* gloves[] = {"ui_shoutao_01.png", "ui_shoutao_04.png", "ui_shoutao_03.png"};
     for (int k = 0; k < 3; ++k)
-        c.add("Shoutao_Resource", gloves[k], 42, 42, [k](cairo_t* cr, double w, double h) {
+        c.addInside("Shoutao_Resource", gloves[k], 42, 42, [k](cairo_t* cr, double w, double h) {
             ButtonState st = k == 2 ? ButtonState::Off : ButtonState::Normal;
             if (k == 1) {
                 roundRect(cr, 0, 0, w, h, 10);
@@ -523,7 +573,7 @@ void addMachineFrames(Catalog& c) {
             }
             drawText(cr, "快拍！", w / 2, h / 2 + 3 + p, label(15, pal::darkRed, 1.2, pal::cream));
         });
-    c.add(g, "chengjing_kaishi.png", 60, 24, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "chengjing_kaishi.png", 60, 24, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 1, 2, w - 2, h - 2, rgb(240, 80, 60));
         drawText(cr, "开始", w / 2, h * 0.42, label(12, rgb(255, 250, 235), 1.2, rgb(130, 30, 20)));
     });
@@ -548,7 +598,7 @@ void addMachineFrames(Catalog& c) {
         cairo_fill(cr);
     });
     c.add(g, "ui_jinbi.png", 24, 24, [](cairo_t* cr, double w, double h) { iconCoin(cr, w / 2, h / 2 - 1, w / 2 - 2); });
-    c.add(g, "chengjing_toubi.png", 50, 24, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "chengjing_toubi.png", 50, 24, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 1, 2, w - 2, h - 2, rgb(250, 170, 40));
         drawText(cr, "投币", w / 2, h * 0.42, label(12, pal::darkRed, 1.2, rgb(255, 240, 200)));
     });
@@ -561,8 +611,9 @@ void addMachineFrames(Catalog& c) {
         t.outlineWidth = 1.6;
         drawText(cr, "LV", w / 2, h / 2, t);
     });
+    // A thin bar: inset by hand, as scaling it to clear its edges would shorten it as well.
     c.add(g, "ui_jinyantiao_01.png", 104, 10, [](cairo_t* cr, double w, double h) {
-        roundRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
+        roundRect(cr, 1.5, 1.5, w - 3, h - 3, (h - 3) / 2);
         setColor(cr, rgb(110, 60, 40));
         cairo_fill_preserve(cr);
         softStroke(cr, pal::cream, 1);
@@ -587,13 +638,13 @@ void addMachineFrames(Catalog& c) {
         std::snprintf(n, sizeof n, "huangguan_0%d.png", f);
         c.add(g, n, 36, 24, [f](cairo_t* cr, double w, double h) { paintCrown(cr, w, h, f); });
     }
-    c.add(g, "ui_touding_xiangzi.png", 30, 26, [](cairo_t* cr, double w, double h) { paintChest(cr, w, h, 0); });
+    c.addInside(g, "ui_touding_xiangzi.png", 30, 26, [](cairo_t* cr, double w, double h) { paintChest(cr, w, h, 0); });
     // New-title banner, shared with the whack-the-loach settlement.
-    c.add(g, "dikuang.png", 260, 180, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "dikuang.png", 260, 180, [](cairo_t* cr, double w, double h) {
         woodPanel(cr, 0, 0, w, h, 18, 9);
         for (int i = 0; i < 8; ++i) sparkle(cr, 20 + i * 31, h - 18 - (i % 2) * 6, 2.5, rgb(250, 200, 80, 0.7));
     });
-    c.add(g, "chenghao01.png", 160, 40, [](cairo_t* cr, double w, double h) {
+    c.addInside(g, "chenghao01.png", 160, 40, [](cairo_t* cr, double w, double h) {
         ribbon(cr, 2, 4, w - 4, h - 6, rgb(230, 70, 60));
         drawText(cr, "获得新称号", w / 2, h * 0.4, label(17, rgb(255, 246, 220), 1.5, rgb(120, 20, 20)));
     });
@@ -611,14 +662,15 @@ void addMachineFrames(Catalog& c) {
     for (int f = 1; f <= 3; ++f) {
         char n[40];
         std::snprintf(n, sizeof n, "xing%d.png", f);
-        c.add(g, n, 24, 24, [f](cairo_t* cr, double w, double h) {
-            double s = 0.75 + 0.12 * f;
-            star(cr, w / 2, h / 2, w / 2 * s, w / 4.6 * s, 5);
-            setRadial(cr, w / 2, h / 2, w / 2, h / 2, w / 2, {{0, rgb(255, 255, 220)}, {1, rgb(255, 200, 40)}});
+        // The twinkle swells past a 24-point star: its frames, placed by their centres, leave it room.
+        c.addInside(g, n, 30, 30, [f](cairo_t* cr, double w, double h) {
+            const double r = 12 * (0.75 + 0.12 * f);
+            star(cr, w / 2, h / 2, r, r / 2.3, 5);
+            setRadial(cr, w / 2, h / 2, w / 2, h / 2, r, {{0, rgb(255, 255, 220)}, {1, rgb(255, 200, 40)}});
             cairo_fill_preserve(cr);
             softStroke(cr, rgb(200, 120, 10), 1);
             cairo_new_path(cr);
-            if (f == 3) sparkle(cr, w * 0.75, h * 0.25, 4, rgb(255, 255, 255));
+            if (f == 3) sparkle(cr, w / 2 + 6, h / 2 - 6, 4, rgb(255, 255, 255));
         });
     }
     // First-play guides: speech bubbles pointing at the control to use.
@@ -635,7 +687,7 @@ void addMachineFrames(Catalog& c) {
     for (const Guide& gd : guides) {
         std::string text = gd.text;
         double tip = gd.tipX;
-        c.add(g, gd.name, gd.w, gd.h, [text, tip](cairo_t* cr, double w, double h) {
+        c.addInside(g, gd.name, gd.w, gd.h, [text, tip](cairo_t* cr, double w, double h) {
             double bh = h - 16;
             cairo_new_path(cr);
             roundRect(cr, 2, 2, w - 4, bh, 14);
