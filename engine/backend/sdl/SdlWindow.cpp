@@ -49,6 +49,13 @@ void SdlWindow::toggleFullscreen() {
     if (!leaving) m_beforeFullscreen = windowedPlacement();
     if (SDL_SetWindowFullscreen(m_window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         logError("cannot %s full screen: %s", leaving ? "leave" : "go", SDL_GetError());
+    else
+        log("full screen %s", leaving ? "off" : "on");
+    // Back where it was: some window managers (and none at all) leave the full-screen size.
+    if (leaving) {
+        SDL_SetWindowSize(m_window, m_beforeFullscreen.width, m_beforeFullscreen.height);
+        SDL_SetWindowPosition(m_window, m_beforeFullscreen.x, m_beforeFullscreen.y);
+    }
 }
 
 WindowPlacement SdlWindow::windowedPlacement() const {
