@@ -200,7 +200,7 @@ Size Runner::initialSize() const {
 
 int Runner::run(int argc, const char* const* argv) {
     if (!m_flags.parse(argc, argv)) {
-        std::fprintf(stderr, "%s\nflags:\n%s", m_flags.error().c_str(), m_flags.helpText().c_str());
+        std::fprintf(stderr, "%s\n\n%s", m_flags.error().c_str(), m_flags.helpText().c_str());
         return 2;
     }
     if (m_help) {
