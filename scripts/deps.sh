@@ -10,7 +10,8 @@ play_pkgs=(build-essential cmake pkg-config
   fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils)
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
-  clang libclang-rt-14-dev llvm)  # fuzz targets: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
+  clang libclang-rt-14-dev llvm  # fuzz targets: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
+  file desktop-file-utils appstream lintian debootstrap)  # the .deb: cpack's shlibdeps, its validators, scripts/check-deb.sh
 
 case "$mode" in
   play) pkgs=("${play_pkgs[@]}") ;;

@@ -89,6 +89,8 @@ void GameApp::applicationDidEnterBackground() {
     PostData();
 }
 
+void GameApp::applicationQuitRequested() { BeginLayer::exitGame(); }
+
 void GameApp::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
     eng::AudioEngine* audio = eng::AudioEngine::getInstance();

@@ -22,6 +22,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The window closed: the game ends as the title screen's back key ends it.
+    void applicationQuitRequested() override;
 
     // Writes the first-run values of "sound", "music" and "OperationType".
     void initUserSetting();

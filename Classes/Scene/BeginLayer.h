@@ -55,8 +55,9 @@ public:
     void GetServerTime(const char* tag);
     // A time answer, on the main thread.
     void HuifuThreadCallback(eng::HttpClient* client, eng::HttpResponse* response);
-    // The back key: stops the music and ends the director, which ends the program's loop.
-    void exitGame();
+    // The back key: stops the music and ends the director, which ends the program's loop. The
+    // window's close leaves the same way, from any screen.
+    static void exitGame();
     void keyBackClicked() override;
     // Thread body: runs the worker handed to it.
     static void* HuifuThreadTimer(void* worker);

@@ -19,6 +19,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlatformFlags.h"
+#include "engine/platform/WindowPlacement.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -124,6 +125,21 @@ private:
 Runner::Runner(RunnerSettings settings) : m_settings(std::move(settings)) {
     // Before any flag: the platform's help and defaults name the program's folders.
     AppDescription::install(m_settings.app);
+    setLogIdentity(m_settings.app.name);
+    for (const char* group : {kPlayFlags, kDataFlags, kServerFlags, kScriptFlags, kDebugFlags}) m_flags.setGroup(group);
+    m_flags.setGroup(kPlayFlags);
+    m_flags.addValue("--window", "WxH", "window (or headless image) size in pixels; default twice the design size",
+                     [this](const std::string& v, std::string& error) {
+                         if (!parseSize(v, m_windowSize)) {
+                             error = "expected WIDTHxHEIGHT, each 16 to 8192";
+                             return false;
+                         }
+                         return true;
+                     });
+    m_flags.addSwitch("--verbose", "show the log on the terminal too (a window run logs to the system log only)",
+                      [this] { m_verbose = true; });
+    m_flags.addSwitch("--help", "show this help and exit", [this] { m_help = true; });
+    m_flags.setGroup(kScriptFlags);
     m_flags.addSwitch("--headless", "draw into an image instead of a window (needs --script)",
                       [this] { m_headlessFlag = true; });
     m_flags.addValue("--script", "FILE", "play the script's input and screenshots headless at 1/60 s per frame",
@@ -146,14 +162,6 @@ Runner::Runner(RunnerSettings settings) : m_settings(std::move(settings)) {
                          m_seed = seed;
                          return true;
                      });
-    m_flags.addValue("--window", "WxH", "window (or headless image) size in pixels; default twice the design size",
-                     [this](const std::string& v, std::string& error) {
-                         if (!parseSize(v, m_windowSize)) {
-                             error = "expected WIDTHxHEIGHT, each 16 to 8192";
-                             return false;
-                         }
-                         return true;
-                     });
     m_flags.addValue("--out-dir", "DIR", "where a script's shots and dumps are written (default: .)",
                      [this](const std::string& v, std::string& error) {
                          if (v.empty()) {
@@ -163,11 +171,27 @@ Runner::Runner(RunnerSettings settings) : m_settings(std::move(settings)) {
                          m_outDir = v;
                          return true;
                      });
-    m_flags.addSwitch("--help", "show the flags and exit", [this] { m_help = true; });
+    m_flags.setGroup(kDataFlags);
     addPlatformFlags(m_flags);
+    m_flags.setFlagGroup("--config", kServerFlags);
+    m_flags.setGroup(kDebugFlags);
 }
 
 Runner::~Runner() = default;
+
+std::string Runner::helpText(const std::string& program) const {
+    std::string text = "usage: " + program + " [flags]\n\n" + m_flags.helpText();
+    bool listed = false;
+    for (const HelpSection& section : m_helpSections) {
+        text += "\n" + section.title + ":\n" + section.text;
+        if (section.scriptCommands) {
+            text += ScriptCommands::instance().helpText();
+            listed = true;
+        }
+    }
+    if (!listed) text += "\nscript commands:\n" + ScriptCommands::instance().helpText();
+    return text;
+}
 
 Size Runner::initialSize() const {
     if (m_windowSize.width > 0) return m_windowSize;
@@ -176,11 +200,11 @@ Size Runner::initialSize() const {
 
 int Runner::run(int argc, const char* const* argv) {
     if (!m_flags.parse(argc, argv)) {
-        std::fprintf(stderr, "%s\nflags:\n%s", m_flags.error().c_str(), m_flags.helpText().c_str());
+        std::fprintf(stderr, "%s\n\n%s", m_flags.error().c_str(), m_flags.helpText().c_str());
         return 2;
     }
     if (m_help) {
-        std::printf("usage: %s [flags]\n%s", argc > 0 ? argv[0] : m_settings.app.name.c_str(), m_flags.helpText().c_str());
+        std::fputs(helpText(argc > 0 && argv[0] ? argv[0] : m_settings.app.name).c_str(), stdout);
         return 0;
     }
     if (!m_flags.positional().empty()) {
@@ -264,6 +288,13 @@ int Runner::runHeadless(const ScriptPlayer& player) {
 }
 
 int Runner::runWindow() {
+    // A desktop game started from a menu has no one reading its terminal: the log goes to the
+    // system log, and to the terminal only when asked. Errors show on both.
+    struct TerminalLog {
+        bool before = logsToTerminal();
+        explicit TerminalLog(bool on) { setLogToTerminal(on); }
+        ~TerminalLog() { setLogToTerminal(before); }
+    } terminalLog(m_verbose);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "cannot start SDL video: %s\n", SDL_GetError());
         return 1;
@@ -276,9 +307,17 @@ int Runner::runWindow() {
     }
     SDL_InitSubSystem(SDL_INIT_SENSOR);  // no sensor is fine
     const Size size = initialSize();
+    // The place and size of the last run, unless the command line gives a size (a measuring
+    // run's window is neither restored nor remembered) or they do not fit the screens now.
+    const bool remembers = m_settings.needsWritableDirectory && m_windowSize.width <= 0;
+    const std::string placementPath =
+        remembers ? FileUtils::getInstance()->getWritablePath() + kWindowPlacementFile : std::string();
+    std::optional<WindowPlacement> placement;
+    if (remembers) placement = loadWindowPlacement(placementPath);
+    if (placement && !fitsADisplay(*placement, SdlWindow::displays())) placement.reset();
     if (m_uncapped) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // overrides the window's request for vsync
-    std::unique_ptr<SdlWindow> window =
-        SdlWindow::open(m_settings.app.windowTitle, int(size.width), int(size.height), error);
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(m_settings.app.windowTitle, int(size.width),
+                                                        int(size.height), error, placement ? &*placement : nullptr);
     if (m_uncapped) SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -297,6 +336,7 @@ int Runner::runWindow() {
         d->setFrameSize(s.width, s.height);
     };
     input.onRenderReset = [&window] { window->renderer().dropDeviceTextures(); };
+    input.onToggleFullscreen = [&window] { window->toggleFullscreen(); };
 
     int status = 0;
     if (!Application::dispatchLaunchFinished()) {
@@ -332,6 +372,8 @@ int Runner::runWindow() {
             if (wait > 0.001) SDL_Delay(uint32_t(wait * 1000));
         }
     }
+    if (remembers && !saveWindowPlacement(placementPath, window->windowedPlacement()))
+        log("the window's place could not be saved in %s", quoteForTerminal(placementPath, kShownPathBytes).c_str());
     tearDown();
     window.reset();
     AudioEngine::end();

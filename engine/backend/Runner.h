@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/AppDescription.h"
@@ -38,15 +39,32 @@ struct RunnerSettings {
 
 class ScriptPlayer;
 
+// A part of --help after the flags: a title and its text (lines, each indented by the host).
+// The one marked scriptCommands is followed by the script commands' list; without one, the
+// list comes last under "script commands".
+struct HelpSection {
+    std::string title;
+    std::string text;
+    bool scriptCommands = false;
+};
+
 class Runner {
 public:
+    // The groups of the help, in this order; a host adds its flags to them by name
+    // (flags().setGroup(Runner::kServerFlags)).
+    static constexpr const char* kPlayFlags = "playing";
+    static constexpr const char* kDataFlags = "data";
+    static constexpr const char* kServerFlags = "servers and settings";
+    static constexpr const char* kScriptFlags = "headless runs and scripts";
+    static constexpr const char* kDebugFlags = "debugging and measuring";
+
     explicit Runner(RunnerSettings settings = {});
     ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
     // The parser with the runner's flags (--headless, --script FILE, --seed N, --window WxH,
-    // --out-dir DIR, --help) and the platform's (--data-dir, --package-dir, servers...); a
+    // --out-dir DIR, --verbose, --help) and the platform's (--data-dir, --package-dir, servers...); a
     // host may add its own before run().
     FlagParser& flags() { return m_flags; }
 
@@ -58,6 +76,11 @@ public:
     // Returns the exit status: 0 done, 1 a failure while running or a directory that does not
     // serve, 2 a bad command line or script.
     int run(int argc, const char* const* argv);
+
+    // Appends a part to --help.
+    void addHelpSection(HelpSection section) { m_helpSections.push_back(std::move(section)); }
+    // What --help prints: the usage line, the flags by group, then the sections.
+    std::string helpText(const std::string& program) const;
 
     // Called after the flags are parsed, before the launch (the host seeds its random source).
     std::function<void(Runner&)> beforeLaunch;
@@ -87,6 +110,8 @@ private:
     BackendKind m_backend = BackendKind::Window;
     bool m_headlessFlag = false;
     bool m_help = false;
+    bool m_verbose = false;
+    std::vector<HelpSection> m_helpSections;
     bool m_uncapped = false;
     std::string m_script;
     std::string m_outDir = ".";

@@ -16,6 +16,8 @@ std::mutex& logMutex() {
     return *m;
 }
 
+bool s_toTerminal = true;  // guarded by logMutex()
+
 std::vector<LogCapture*>& captures() {
     static std::vector<LogCapture*>* list = new std::vector<LogCapture*>;
     return *list;
@@ -40,12 +42,31 @@ void emit(bool isError, const char* fmt, va_list args) {
     while (!line.empty() && line.back() == '\n') line.pop_back();
 
     std::lock_guard<std::mutex> lock(logMutex());
-    std::fprintf(stderr, "%s%s\n", isError ? "error: " : "", line.c_str());
+    if (isError || s_toTerminal) std::fprintf(stderr, "%s%s\n", isError ? "error: " : "", line.c_str());
     syslog(isError ? LOG_ERR : LOG_INFO, "%s", line.c_str());
     for (LogCapture* c : captures()) c->record(line, isError);
 }
 
 }  // namespace
+
+void setLogToTerminal(bool on) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    s_toTerminal = on;
+}
+
+bool logsToTerminal() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    return s_toTerminal;
+}
+
+void setLogIdentity(const std::string& name) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    // openlog keeps the pointer: the text lives as long as the process.
+    static std::string* ident = new std::string;
+    closelog();
+    *ident = name;
+    openlog(ident->c_str(), LOG_PID, LOG_USER);
+}
 
 void log(const char* fmt, ...) {
     va_list args;

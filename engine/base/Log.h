@@ -1,4 +1,4 @@
-// The system log: one line per call to stderr and to syslog; LogCapture records lines for tests.
+// The system log: one line per call to syslog and (unless turned off) stderr; LogCapture records lines for tests.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,6 +9,14 @@ namespace eng {
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Same, marked as an error ("error: " on stderr, LOG_ERR in syslog).
 void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Whether plain lines also go to stderr (the default, which headless runs and tests keep). A
+// window run turns it off unless asked to be verbose, so the terminal stays quiet; errors
+// always go to stderr as well.
+void setLogToTerminal(bool on);
+bool logsToTerminal();
+// Names the program's lines in the system log (syslog's ident, with the process id).
+void setLogIdentity(const std::string& name);
 
 // While alive, records every line logged from any thread (nesting allowed: each capture
 // sees the lines logged during its own lifetime).

@@ -48,6 +48,15 @@ void Application::dispatchForeground() {
     if (g_application) g_application->applicationWillEnterForeground();
 }
 
+void Application::applicationQuitRequested() { Director::getInstance()->end(); }
+
+void Application::dispatchQuitRequest() {
+    if (g_application)
+        g_application->applicationQuitRequested();
+    else
+        Director::getInstance()->end();
+}
+
 void Application::dispatchRendererRestart() { NotificationCenter::getInstance()->postNotification(kEventComeToForeground); }
 
 bool Application::isInBackground() { return g_background; }

@@ -24,6 +24,8 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     // The application is back: the frame loop has started again.
     virtual void applicationWillEnterForeground() = 0;
+    // The user asked the program to end (closed its window). By default the director ends.
+    virtual void applicationQuitRequested();
 
     // For the backends. A launch is delivered once; background and foreground alternate, so a
     // repeated event (a window both minimised and hidden) is delivered once.
@@ -32,6 +34,8 @@ public:
     static void dispatchBackground();
     // Starts the director's frame loop, then calls the foreground handler.
     static void dispatchForeground();
+    // The application's quit handler; without an application, the director ends.
+    static void dispatchQuitRequest();
     // Posts kEventComeToForeground.
     static void dispatchRendererRestart();
     static bool isInBackground();

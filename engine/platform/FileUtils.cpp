@@ -48,6 +48,22 @@ std::string binaryDirectory() {
     return directoryOf(buf);
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "package" beside the binary (a build tree), else an installed tree's share/NAME/ beside its
+// bin/: found from the binary's own place, so a moved prefix still works.
+std::string defaultPackageDirectory() {
+    const std::string bin = binaryDirectory();
+    const std::string beside = bin + "package/";
+    if (isDirectory(beside)) return beside;
+    const std::string installed = bin + "../share/" + AppDescription::current().dataFolder + "/";
+    if (isDirectory(installed)) return installed;
+    return beside;
+}
+
 std::string homeDirectory() {
     const char* home = std::getenv("HOME");
     if (home && *home) return home;
@@ -79,7 +95,7 @@ std::string FileUtils::getPackagePath() {
     std::lock_guard lock(mutex_);
     if (packagePath_.empty()) {
         const char* env = AppDescription::current().environment("PACKAGE_DIR");
-        packagePath_ = (env && *env) ? absoluteDir(env) : binaryDirectory() + "package/";
+        packagePath_ = (env && *env) ? absoluteDir(env) : defaultPackageDirectory();
     }
     return packagePath_;
 }

@@ -15,7 +15,8 @@ public:
 
     // The package directory: set explicitly (or by --package-dir), else $PREFIX_PACKAGE_DIR
     // (PREFIX: the application description's), else the "package" folder beside the running
-    // binary. A relative directory is taken from the current one when set. Setting "" returns
+    // binary, else, when that is missing, ../share/FOLDER/ from the binary's folder (an
+    // installed tree; FOLDER: the description's data folder). A relative directory is taken from the current one when set. Setting "" returns
     // to the default.
     std::string getPackagePath();
     void setPackagePath(const std::string& dir);

@@ -8,11 +8,22 @@ namespace eng {
 
 void FlagParser::addValue(const std::string& name, const std::string& valueName, const std::string& help,
                           ValueHandler handler) {
-    flags_.push_back({name, valueName.empty() ? "VALUE" : valueName, help, std::move(handler), {}});
+    flags_.push_back({name, valueName.empty() ? "VALUE" : valueName, help, std::move(handler), {}, currentGroup_});
 }
 
 void FlagParser::addSwitch(const std::string& name, const std::string& help, std::function<void()> handler) {
-    flags_.push_back({name, "", help, {}, std::move(handler)});
+    flags_.push_back({name, "", help, {}, std::move(handler), currentGroup_});
+}
+
+void FlagParser::setGroup(const std::string& title) {
+    if (std::find(groups_.begin(), groups_.end(), title) == groups_.end()) groups_.push_back(title);
+    currentGroup_ = title;
+}
+
+void FlagParser::setFlagGroup(const std::string& flag, const std::string& title) {
+    if (std::find(groups_.begin(), groups_.end(), title) == groups_.end()) groups_.push_back(title);
+    for (auto& f : flags_)
+        if (f.name == flag) f.group = title;
 }
 
 const FlagParser::Flag* FlagParser::find(const std::string& name) const {
@@ -80,9 +91,19 @@ std::string FlagParser::helpText() const {
         heads.push_back(f.valueName.empty() ? f.name : f.name + " " + f.valueName);
         width = std::max(width, heads.back().size());
     }
-    std::string text;
-    for (std::size_t i = 0; i < flags_.size(); ++i) {
-        text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + flags_[i].help + "\n";
+    auto linesOf = [&](const std::string& group) {
+        std::string lines;
+        for (std::size_t i = 0; i < flags_.size(); ++i)
+            if (flags_[i].group == group)
+                lines += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + flags_[i].help + "\n";
+        return lines;
+    };
+    std::string text = linesOf("");
+    for (const std::string& group : groups_) {
+        const std::string lines = linesOf(group);
+        if (lines.empty()) continue;
+        if (!text.empty()) text += "\n";
+        text += group + ":\n" + lines;
     }
     return text;
 }

@@ -27,7 +27,14 @@ public:
     const std::string& error() const { return error_; }
     const std::vector<std::string>& positional() const { return positional_; }
 
-    // One line per flag, in the order they were added: "  --name VALUE  help".
+    // Groups for the help: flags added after setGroup(title) belong to that group (declared
+    // at its first mention; groups show in the order they were declared). setFlagGroup moves
+    // one flag already added. Flags of no group come first, under no heading.
+    void setGroup(const std::string& title);
+    void setFlagGroup(const std::string& flag, const std::string& title);
+
+    // One line per flag, in the order they were added: "  --name VALUE  help"; with groups,
+    // each group's lines follow a blank line and "title:". Empty groups are left out.
     std::string helpText() const;
 
     // For value handlers: the whole text as a number from min to max, else false with
@@ -41,10 +48,13 @@ private:
         std::string help;
         ValueHandler onValue;
         std::function<void()> onSwitch;
+        std::string group;
     };
     const Flag* find(const std::string& name) const;
 
     std::vector<Flag> flags_;
+    std::vector<std::string> groups_;
+    std::string currentGroup_;
     std::vector<std::string> positional_;
     std::string error_;
 };

@@ -33,7 +33,8 @@ void addConfigUrlFlag(FlagParser& parser, const std::string& flag, const std::st
 }
 
 void addPlatformFlags(FlagParser& parser) {
-    parser.addValue("--package-dir", "DIR", "the application package (default: \"package\" beside the binary)",
+    parser.addValue("--package-dir", "DIR", "the application package (default: \"package\" beside the binary, else ../share/" +
+                        AppDescription::current().dataFolder + "/ from it)",
                     [](const std::string& v, std::string& error) {
                         if (!nonEmptyDir(v, error)) return false;
                         FileUtils::getInstance()->setPackagePath(v);

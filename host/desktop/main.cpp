@@ -10,6 +10,7 @@
 #include "Data/PublicTool.h"
 #include "Scene/BeginLayer.h"
 #include "DesktopHost.h"
+#include "GameHelp.h"
 #include "GameScriptCommands.h"
 #include "engine/backend/FrameLimit.h"
 #include "engine/backend/Runner.h"
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     settings.app = GameDescription();
     settings.designSize = eng::Size(320, 480);
     eng::Runner runner(settings);
+    runner.flags().setGroup(eng::Runner::kServerFlags);
     AddGameFlags(runner.flags());
+    runner.flags().setGroup(eng::Runner::kDebugFlags);
     bool demo = false, widgets = false;
     long sprites = 0;
     runner.flags().addSwitch("--demo", "run the engine's demo scene instead of the game", [&demo] { demo = true; });
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
                             });
     frameLimit.addFlag(runner.flags());
     registerGameScriptCommands();
+    addGameHelp(runner);
 
     std::unique_ptr<eng::Application> app;
     eng::DemoApp* field = nullptr;

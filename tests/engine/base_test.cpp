@@ -114,5 +114,21 @@ TEST(Log, CaptureRecordsFormattedLinesAndMarksErrors) {
     EXPECT_TRUE(outer.contains("plain"));
 }
 
+// A quiet terminal (a window run without --verbose) still shows errors; the capture, like the
+// system log, sees every line either way.
+TEST(Log, AQuietTerminalShowsOnlyErrors) {
+    ASSERT_TRUE(logsToTerminal());
+    LogCapture capture;
+    testing::internal::CaptureStderr();
+    setLogToTerminal(false);
+    log("quiet line");
+    logError("loud line");
+    setLogToTerminal(true);
+    log("shown line");
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(terminal, "error: loud line\nshown line\n");
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"quiet line", "loud line", "shown line"}));
+}
+
 }  // namespace
 }  // namespace eng

@@ -143,6 +143,23 @@ TEST(FlagParserTest, SwitchesValuesAndHelp) {
     EXPECT_EQ(parser.helpText(),
               "  --verbose  say more\n"
               "  --seed N   random seed\n");
+    // Groups show in the order they were declared, each under its title; an empty one is left out.
+    FlagParser grouped;
+    grouped.addSwitch("--plain", "of no group", [] {});
+    for (const char* group : {"first", "empty", "second"}) grouped.setGroup(group);
+    grouped.addSwitch("--b", "in second", [] {});
+    grouped.setGroup("first");
+    grouped.addSwitch("--a", "in first", [] {});
+    grouped.addSwitch("--moved", "moved to second", [] {});
+    grouped.setFlagGroup("--moved", "second");
+    EXPECT_EQ(grouped.helpText(),
+              "  --plain  of no group\n"
+              "\nfirst:\n"
+              "  --a      in first\n"
+              "\nsecond:\n"
+              "  --b      in second\n"
+              "  --moved  moved to second\n");
+
     addFlagsOfAnApplication(parser);
     const std::string help = parser.helpText();
     for (const char* flag : {"--package-dir DIR", "--data-dir DIR", "--odds-server URL", "--stats-server URL",

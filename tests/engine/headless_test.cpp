@@ -397,11 +397,12 @@ TEST(HeadlessRunTest, ScriptsOverTheSizeLimitOrUnreadableAreRefused) {
 
 TEST(WindowRunTest, TheWindowLoopRunsTheDemoUntilAskedToQuit) {
     // SDL's dummy video driver gives a window with the software renderer; SDL turns SIGTERM
-    // into a quit request, which ends the loop cleanly.
+    // into a quit request, which ends the loop cleanly. A window run logs to the terminal only
+    // when verbose.
     TempDir dir;
     const std::string err = dir.file("stderr.txt");
     const std::string dataDir = dir.path();
-    std::vector<std::string> args = {ENGINE_DEMO_BINARY, "--data-dir", dataDir, "--window", "200x300"};
+    std::vector<std::string> args = {ENGINE_DEMO_BINARY, "--data-dir", dataDir, "--window", "200x300", "--verbose"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -130,6 +130,20 @@ TEST_F(SdlInputTest, EscapeBackspaceAndThePlatformBackKeyAreTheBackKey) {
     EXPECT_EQ(recorder->backs, 3);
 }
 
+// F11 asks the window for full screen once per press; it is no back key and no shortcut.
+TEST_F(SdlInputTest, F11TogglesFullScreenOncePerPress) {
+    int toggles = 0;
+    input.onToggleFullscreen = [&] { ++toggles; };
+    for (int press = 0; press < 2; ++press) {
+        input.handle(key(SDL_KEYDOWN, SDLK_F11));
+        input.handle(key(SDL_KEYDOWN, SDLK_F11, true));
+        input.handle(key(SDL_KEYUP, SDLK_F11));
+    }
+    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(recorder->backs, 0);
+    EXPECT_EQ(recorder->shortcuts, "");
+}
+
 TEST_F(SdlInputTest, SpaceAndBothEnterKeysAreTheShortcutsUnlessABoxTakesTyping) {
     for (SDL_Keycode k : {SDLK_SPACE, SDLK_RETURN, SDLK_KP_ENTER}) {
         input.handle(key(SDL_KEYDOWN, k));

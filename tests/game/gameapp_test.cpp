@@ -10,6 +10,7 @@
 #include "Data/UserInfo.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -139,6 +140,19 @@ TEST_F(GameAppTest, LaunchAndLifecycleHandlersFollowTheirStepsAndEachUploadOnce)
     }
     EXPECT_FALSE(FreeGoldTimer::instance().IsRunning()) << "the timer stops with the application";
     eng::Config::getInstance()->clearOverrides();
+}
+
+// Closing the window leaves the game from any screen, as the title screen's back key does (the
+// machine's back key would only go back to the zones): the music stops and the loop ends.
+TEST_F(GameAppTest, ClosingTheWindowLeavesTheGameAsTheTitlesBackKeyDoes) {
+    eng::Director* director = eng::Director::getInstance();
+    director->setFrameSize(640, 960);
+    GameApp app;
+    eng::Application::dispatchQuitRequest();
+    director->mainLoop(1.0f / 60);
+    EXPECT_TRUE(director->shouldQuit());
+    EXPECT_EQ(audio.callsNamed("stopBackgroundMusic").size(), 1u);
+    director->reset();
 }
 
 }  // namespace

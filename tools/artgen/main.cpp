@@ -1,6 +1,7 @@
 // artgen: writes the whole application package (pictures, sounds, data, fonts) into one folder.
 #include "Check.h"
 #include "Generators.h"
+#include "art/Icons.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +16,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: artgen --out DIR [--review DIR] [--threads N] | --self-test | --loudness\n");
+    std::fprintf(stderr,
+                 "usage: artgen --out DIR [--review DIR] [--threads N] | --icons DIR | --self-test | --loudness\n");
     return 2;
 }
 
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     if (threads > 8) threads = 8;
     if (argc == 2 && std::string(argv[1]) == "--self-test") return artgen::selfTest() ? 0 : 1;
     if (argc == 2 && std::string(argv[1]) == "--loudness") return artgen::printLoudness() ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--icons") return artgen::writeIcons(argv[2]) ? 0 : 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();

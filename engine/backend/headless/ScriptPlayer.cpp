@@ -292,11 +292,43 @@ ScriptCommands::ScriptCommands() {
         return true;
     });
     addTextEntryCommands(*this);
+    const std::pair<const char*, const char*> summaries[] = {
+        {"wait", "run frames for that long"},
+        {"tap", "touch down at the point, one frame, touch up"},
+        {"touch", "one touch event"},
+        {"press", "tap the centre of the shown control of that name"},
+        {"key", "the back key, the menu key, or a shortcut key"},
+        {"accel", "an accelerometer sample in g"},
+        {"answers", "wait in real time until every HTTP request sent has its answer"},
+        {"shot", "write the last frame as NAME.png in the output directory"},
+        {"background", "the application leaves (the frame loop stops)"},
+        {"foreground", "the application returns"},
+        {"type", "type into the focused text box"},
+    };
+    for (const auto& [name, summary] : summaries) describe(name, summary);
 }
 
 void ScriptCommands::add(const std::string& name, int minArgs, int maxArgs, const std::string& usage,
                          Handler handler, Check check) {
-    m_commands[name] = Command{usage, minArgs, maxArgs, std::move(handler), std::move(check)};
+    std::string summary;
+    if (auto it = m_commands.find(name); it != m_commands.end()) summary = it->second.summary;
+    m_commands[name] = Command{usage, minArgs, maxArgs, std::move(handler), std::move(check), std::move(summary)};
+}
+
+void ScriptCommands::describe(const std::string& name, const std::string& summary) {
+    if (auto it = m_commands.find(name); it != m_commands.end()) it->second.summary = summary;
+}
+
+std::string ScriptCommands::helpText() const {
+    std::size_t width = 0;
+    for (const auto& [name, command] : m_commands) width = std::max(width, command.usage.size());
+    std::string text;
+    for (const auto& [name, command] : m_commands) {
+        text += "  " + command.usage;
+        if (!command.summary.empty()) text += std::string(width - command.usage.size() + 2, ' ') + command.summary;
+        text += "\n";
+    }
+    return text;
 }
 
 const ScriptCommands::Command* ScriptCommands::find(const std::string& name) const {

@@ -60,6 +60,7 @@ public:
         int maxArgs = 0;    // -1: no limit
         Handler handler;
         Check check;
+        std::string summary;  // what it does, for the help
     };
 
     // The process-wide registry, holding the built-in commands from the start.
@@ -70,6 +71,10 @@ public:
              Check check = nullptr);
     const Command* find(const std::string& name) const;
     std::vector<std::string> names() const;
+    // Sets a command's one-line summary for the help (a replaced command keeps its own).
+    void describe(const std::string& name, const std::string& summary);
+    // Every command's usage and summary, one a line, by name.
+    std::string helpText() const;
 
     // Number parsing for handlers: the whole text must be a finite number.
     static bool parseNumber(const std::string& text, double& out);

@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/SdlLifecycleEvents.h"
 #include "engine/input/Acceleration.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/EditBox.h"
 
@@ -42,7 +43,7 @@ void SdlInput::handle(const SDL_Event& e) {
     if (handleSdlLifecycleEvent(e)) return;
     auto pixels = [&](int x, int y) { return m_toPixels ? m_toPixels(x, y) : Vec2(float(x), float(y)); };
     switch (e.type) {
-    case SDL_QUIT: d->end(); break;
+    case SDL_QUIT: Application::dispatchQuitRequest(); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResize) onResize();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_mouseDown) {
@@ -70,6 +71,10 @@ void SdlInput::handle(const SDL_Event& e) {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode key = e.key.keysym.sym;
         if (down && key == SDLK_BACKSPACE && EditBox::dispatchBackspace()) break;  // typing takes it first
+        if (key == SDLK_F11) {
+            if (down && !e.key.repeat && onToggleFullscreen) onToggleFullscreen();
+            break;
+        }
         if (down && !e.key.repeat && (key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE)) {
             d->handleKeyBack();
             break;

@@ -23,14 +23,17 @@ public:
     // One event: the left mouse button is touch 0; typed text and Backspace go to the focused
     // text-entry box; Escape, Backspace (when no box takes it) and the platform back key are
     // the back key; Space and Enter (either one) are the shortcut keys unless a box has the
-    // focus; window and application events go to the lifecycle; a quit asks the director to
-    // end; resizes call onResize.
+    // focus; F11 calls onToggleFullscreen; window and application events go to the lifecycle;
+    // a quit (the window closed) goes to the application, which leaves as it sees fit; resizes
+    // call onResize.
     void handle(const SDL_Event& event);
     // While arrow keys are held, sends a sample every accelerometer interval: ±1.2 g on x
     // (left/right) and y (down/up), z at rest (−1 g). Seconds since the last call.
     void tick(double dt);
     // The output size in pixels changed.
     std::function<void()> onResize;
+    // F11 was pressed.
+    std::function<void()> onToggleFullscreen;
     // The render device (or its targets) was reset: device textures are gone.
     std::function<void()> onRenderReset;
 

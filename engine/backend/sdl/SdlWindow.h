@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/platform/WindowPlacement.h"
 
 namespace eng {
 
@@ -13,8 +15,10 @@ class SdlWindow {
 public:
     // Opens a resizable window of width × height pixels with an accelerated, vsynced renderer
     // (SDL's software renderer when none is available). nullptr with a message on failure.
-    // SDL's video subsystem must be initialised.
-    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, std::string& error);
+    // SDL's video subsystem must be initialised. A placement, when given, sets the place and
+    // size instead (centred at width × height otherwise).
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, std::string& error,
+                                           const WindowPlacement* placement = nullptr);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -28,11 +32,20 @@ public:
     // Window coordinates of the mouse to output pixels.
     Vec2 toOutputPixels(int x, int y) const;
 
+    // Between a window and full screen at the desktop's resolution.
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // The window's place and size out of full screen (as it was before it went full screen).
+    WindowPlacement windowedPlacement() const;
+    // The usable area of every display.
+    static std::vector<WindowPlacement> displays();
+
 private:
     SdlWindow() = default;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
     bool m_vsync = false;
+    WindowPlacement m_beforeFullscreen;
 };
 
 }  // namespace eng
