@@ -89,10 +89,23 @@ struct Shared {
     Choice coins, pats;
     std::map<int, ChestItem> items;
     std::vector<rules::CollectionLine> bookLayout;
+    // Whack-the-loach's clock and a loach's life draw nothing and read nothing but their own state, so
+    // every game runs the same schedule: the ticks that spawn, the tick that ends, and the ticks a loach
+    // lives, all from the rules' own steps.
+    std::vector<int> whackSpawns;   // the ticks that spawn, before the ending one
+    int whackLifeTicks = 0;         // the agings after its spawn at which a loach is gone
 
     explicit Shared(const SimConfig& c)
         : config(c), prepared(c.tables), coins(c.habits.coins), pats(c.habits.pats) {
         for (int i = 0; i < rules::kLevelCount; ++i) levelExperience[i] = rules::LevelExperience(i);
+        rules::WhackClock clock;
+        int at = 0;
+        for (rules::WhackTick tick = rules::TickWhackClock(clock); !tick.ended; tick = rules::TickWhackClock(clock), ++at)
+            if (tick.spawn) whackSpawns.push_back(at);
+        float age = 0;
+        do {
+            ++whackLifeTicks;
+        } while (!rules::AgeWhackLoach(true, age, rules::kWhackLifetime));
         // The first item of a tag stays, as the game's table keeps it.
         for (const ChestItem& item : c.chestItems) items.emplace(item.tag, item);
         for (const BookLine& line : c.book) {
@@ -111,6 +124,16 @@ struct LuckRecord {
     rules::Rng* rng = nullptr;
 
     rules::NewPlayerTally* find(int kind) { return kind >= 1 && kind <= kKinds ? &tally[kind - 1] : nullptr; }
+    // Whether no script entry can be picked again: each is unheld or shown its most in judged grabs. The
+    // round's picks only add to that, so every pick would find no candidate and draw nothing; the
+    // machine then lays out with no plan source at all, which answers the same.
+    bool exhausted() {
+        for (const NEWPLAYERGAILVCONFIG_DATA& entry : tables->newPlayerConfig) {
+            const rules::NewPlayerTally* t = find(entry.niqiuId);
+            if (t != nullptr && t->shown < static_cast<int64_t>(entry.showMax)) return false;
+        }
+        return true;
+    }
     void resetRound() {
         for (rules::NewPlayerTally& t : tally) t.shownRound = t.caughtRound = 0;
     }
@@ -199,6 +222,7 @@ public:
         m_luck.tables = &m_c.tables;
         m_luck.rng = &m_rng;
         m_book.resize(m_c.book.size());
+        m_planning = !m_luck.exhausted();
         EnterMachine({-1, false});
     }
 
@@ -253,7 +277,8 @@ private:
         choice.pats = m_sh.pats.pick(m_habits);
         choice.glove = m_c.habits.glove;
         choice.hand = m_c.habits.hand;
-        const rules::PlayResult r = rules::PlayOnce(m_sh.prepared, m_zone, m_m, m_p, choice, m_rng, PlanOf, &m_luck);
+        const rules::PlayResult r = m_planning ? rules::PlayOnce(m_sh.prepared, m_zone, m_m, m_p, choice, m_rng, PlanOf, &m_luck)
+                                               : rules::PlayOnce(m_sh.prepared, m_zone, m_m, m_p, choice, m_rng);
         if (record != nullptr) {
             record->coins = r.coins;
             record->pats = choice.pats;
@@ -292,6 +317,7 @@ private:
             if (rules::NewPlayerTally* tally = m_luck.find(r.luck[i].kind))
                 rules::TallyNewPlayerRand(*tally, r.luck[i].catchable, false, false);
         }
+        if (r.luckCount > 0) m_planning = !m_luck.exhausted();
         if (r.caught >= 1) {
             // The win screen: the collection, the experience's level step, then where it leads.
             for (int k = 0; k < r.pay.collectedCount; ++k) Collect(r.pay.collected[k]);
@@ -377,37 +403,20 @@ private:
         Credit(item->second.type, item->second.number, t.chestGold, t.chestGloves, t.chestTickets);
     }
 
-    // Whack-the-loach on the game's clock and draws; the player hits what the habits say, as it shows.
+    // Whack-the-loach on the game's schedule and draws; the player hits what the habits say, as it shows.
+    // Each tick as the game's timer runs it: the loaches age and the dead go, then the clock's spawn; only
+    // the spawning ticks can change a hole, so they are the only ones visited.
     void Whack() {
         Tally& t = m_tally;
         ++t.whacks;
         const int reward = rules::GetBeiquMoney(m_c.tables, m_zone, 2);
         const int penalty = rules::GetBeiquMoney(m_c.tables, m_zone, 3);
-        struct Loach {
-            int hole;
-            bool counting;
-            float age;
-        };
         int holes[rules::kWhackHoles] = {-1, -1, -1, -1, -1};
-        Loach up[rules::kWhackHoles];
-        int upCount = 0;
+        int gone[rules::kWhackHoles] = {};  // the tick whose aging ends the hole's loach
         int total = 0;
-        rules::WhackClock clock;
-        for (;;) {
-            int kept = 0;
-            for (int i = 0; i < upCount; ++i) {
-                Loach& l = up[i];
-                if (!l.counting) {
-                    l.counting = true;
-                    l.age = 0;
-                }
-                if (rules::AgeWhackLoach(l.counting, l.age, rules::kWhackLifetime)) holes[l.hole] = -1;
-                else up[kept++] = l;
-            }
-            upCount = kept;
-            const rules::WhackTick tick = rules::TickWhackClock(clock);
-            if (tick.ended) break;
-            if (!tick.spawn) continue;
+        for (const int tick : m_sh.whackSpawns) {
+            for (int h = 0; h < rules::kWhackHoles; ++h)
+                if (gone[h] <= tick) holes[h] = -1;
             const rules::WhackSpawn spawn = rules::DrawWhackSpawn(holes, m_rng);
             if (spawn.hole < 0) continue;
             if (m_habits.chance(spawn.good ? m_c.habits.whackHit : m_c.habits.whackMistake)) {
@@ -420,7 +429,7 @@ private:
                 continue;  // hit as it rose: the hole is free again
             }
             holes[spawn.hole] = spawn.kind;
-            up[upCount++] = {spawn.hole, false, 0};
+            gone[spawn.hole] = tick + m_sh.whackLifeTicks;
         }
     }
 
@@ -449,6 +458,7 @@ private:
     rules::PlayerState m_p;
     int m_level = 1;
     LuckRecord m_luck;
+    bool m_planning = true;  // the luck record may still plan a loach
     rules::FreeGoldClock m_clock;
     std::vector<LineState> m_book;
     int64_t m_paid = 0;
