@@ -122,4 +122,21 @@ TEST_F(Program, OddsInputsRunWithTheGameReadersTables) {
     }
 }
 
+// Ctrl-C ends a long run with the table of what was played, marked as stopped.
+TEST_F(Program, AnInterruptReportsWhatWasPlayed) {
+    const std::string command = "env -u MIREFIN_PACKAGE_DIR timeout --preserve-status -s INT 0.5 " MIREFIN_SIM_BINARY
+                                " --no-progress --zone all --players 1000000 --plays 100000 --gold 100000000 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 130) << out;
+    EXPECT_NE(out.find("return to player"), std::string::npos) << out;
+    EXPECT_NE(out.find("stopped: "), std::string::npos) << out;
+}
+
 }  // namespace

@@ -43,7 +43,8 @@ const char* const kUsage =
     "\n"
     "Return to player is the win screens' gold over the gold staked; its 95 % interval is the ratio\n"
     "estimator's over players (delta method, players independent). Broke: not a coin's gold left at a\n"
-    "play's start. Ctrl-C stops and reports what was played. Exit status 2 for a bad input.\n";
+    "play's start. Ctrl-C stops and reports what was played (exit status 130). Exit status 2 for a bad\n"
+    "input.\n";
 
 namespace {
 

@@ -76,6 +76,13 @@ private:
     double m_xMax, m_yMin, m_yMax;
 };
 
+// Rounded up to a half or a whole power of ten, so that the ticks fall on round numbers.
+double NiceCeil(double v) {
+    if (!(v > 0)) return 1;
+    const double unit = std::pow(10.0, std::floor(std::log10(v)));
+    return std::ceil(v / unit * 2) / 2 * unit;
+}
+
 void XTicks(Chart& c, double xMax) {
     for (int i = 0; i <= 5; ++i) {
         const double v = xMax * i / 5;
@@ -121,8 +128,9 @@ std::string WritePlots(const std::string& dir, const sim::SimReport& report) {
         int longest = 1;
         for (const sim::ZoneReport& z : report.zones)
             for (int v : z.untilBrokeOf) longest = std::max(longest, v);
-        Chart c("Players broke by play count", longest, 0, 1, "plays", "share broke");
-        XTicks(c, longest);
+        const double xMax = NiceCeil(longest);
+        Chart c("Players broke by play count", xMax, 0, 1, "plays", "share broke");
+        XTicks(c, xMax);
         for (size_t i = 0; i < zones; ++i) {
             std::vector<int> broke;
             for (int v : report.zones[i].untilBrokeOf)
@@ -132,11 +140,11 @@ std::string WritePlots(const std::string& dir, const sim::SimReport& report) {
             c.colour(static_cast<int>(i));
             cairo_move_to(c.cr(), c.x(0), c.y(0));
             for (size_t k = 0; k < broke.size(); ++k) cairo_line_to(c.cr(), c.x(broke[k]), c.y((k + 1) / n));
-            cairo_line_to(c.cr(), c.x(longest), c.y(broke.size() / n));
+            cairo_line_to(c.cr(), c.x(xMax), c.y(broke.size() / n));
             cairo_stroke(c.cr());
             char label[32];
             std::snprintf(label, sizeof label, "zone %d", report.zones[i].zone);
-            c.text(c.x(longest) - 70, kTop + 16 * (i + 1), label);
+            c.text(c.x(xMax) - 70, kTop + 16 * (i + 1), label);
         }
         if (!c.save(base + "until_broke.png")) return "cannot write " + base + "until_broke.png";
     }
@@ -147,6 +155,7 @@ std::string WritePlots(const std::string& dir, const sim::SimReport& report) {
                 longest = std::max(longest, static_cast<double>(t.size()) * z.traceStride);
                 for (int64_t g : t) top = std::max(top, static_cast<double>(g));
             }
+        longest = NiceCeil(longest);
         Chart c("Gold over time, sample players", longest, 0, top * 1.05, "plays", "gold");
         XTicks(c, longest);
         int line = 0;

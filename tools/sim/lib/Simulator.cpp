@@ -26,6 +26,7 @@ constexpr int kWhackSeconds = 30;      // the whack game's play time, counted by
 constexpr int kPlayersPerTask = 8;     // players a thread takes at once
 constexpr int kTracePoints = 1000;     // at most this many points per traced player (then every other goes)
 constexpr int kStopCheckPlays = 1024;  // plays between looks at the stop flag
+constexpr int kMaxPlayers = 10000000;  // a zone's players; each keeps a few figures until the end
 
 uint64_t SplitMix(uint64_t& state) {
     uint64_t z = (state += 0x9e3779b97f4a7c15ull);
@@ -517,6 +518,7 @@ std::string CheckConfig(const SimConfig& c) {
     for (int zone : c.zones)
         if (zone < 0 || zone >= kMaxZones) return "zone " + std::to_string(zone) + " is not 0 to 3";
     if (c.players < 1) return "players must be at least 1";
+    if (c.players > kMaxPlayers) return "players must be at most " + std::to_string(kMaxPlayers) + " a zone";
     if (c.plays < 0) return "plays must be at least 1, or 0 for until broke";
     if (c.plays == 0 && c.maxPlays < 1) return "the most plays until broke must be at least 1";
     if (c.startGold < 0) return "starting gold must not be negative";
