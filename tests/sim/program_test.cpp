@@ -62,6 +62,8 @@ TEST_F(Program, BadInputsAreOneLineAndExitTwo) {
     const std::string whole = Bytes(rules::OddsTables::BuiltIn());
     std::string answer;
     for (const std::string& token : rules::AnswerTokens(rules::OddsTables::BuiltIn())) answer += token + "|";
+    rules::OddsTables freePlays = rules::OddsTables::BuiltIn();
+    freePlays.beiquData[0][2] = 0;
     std::string texty = answer;
     texty.replace(texty.find('|') + 1, 0, "abc|");
     const struct {
@@ -72,6 +74,7 @@ TEST_F(Program, BadInputsAreOneLineAndExitTwo) {
         {"a truncated odds file", "--odds-file " + Write("short.data", whole.substr(0, whole.size() - 3)), "truncated"},
         {"an odds file cut in its fixed part", "--odds-file " + Write("tiny.data", whole.substr(0, 100)), "truncated"},
         {"an answer with a text token", "--answer " + Write("text.txt", texty), "not a number"},
+        {"tables past the simulator's range", "--odds-file " + Write("free.data", Bytes(freePlays)), "coin value 0"},
         {"an empty answer", "--answer " + Write("empty.txt", ""), "no number"},
         {"a missing odds file", "--odds-file " + (m_dir / "none.data").string(), "cannot read"},
         {"zone 7", "--zone 7", "zone 7"},

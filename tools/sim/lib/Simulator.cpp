@@ -27,6 +27,7 @@ constexpr int kPlayersPerTask = 8;     // players a thread takes at once
 constexpr int kTracePoints = 1000;     // at most this many points per traced player (then every other goes)
 constexpr int kStopCheckPlays = 1024;  // plays between looks at the stop flag
 constexpr int kMaxPlayers = 10000000;  // a zone's players; each keeps a few figures until the end
+constexpr int kMaxMoney = 1000000;     // the most a coin, a kind or a whack hit may be worth
 
 uint64_t SplitMix(uint64_t& state) {
     uint64_t z = (state += 0x9e3779b97f4a7c15ull);
@@ -243,8 +244,8 @@ public:
                 out.untilBroke = made;
                 break;
             }
-            const int64_t staked = Play();
-            if (staked < 0) continue;  // a boss layout beyond the gold: no play, the next layout is a normal one
+            int64_t staked = 0;
+            if (!Play(staked)) continue;  // a boss layout beyond the gold: no play, the next layout is a normal one
             out.staked += staked;
             ++made;
             trace.add(made, m_p.gold);
@@ -261,7 +262,8 @@ public:
             record.broke = true;
             return record;
         }
-        Play(&record);
+        int64_t staked = 0;
+        Play(staked, &record);
         record.gold = m_p.gold;
         record.stage = m_p.newPlayerStage;
         record.level = m_level;
@@ -270,8 +272,8 @@ public:
     }
 
 private:
-    // One play and what follows it; the gold staked, or -1 when no coin went in.
-    int64_t Play(PlayRecord* record = nullptr) {
+    // One play and what follows it, and the gold it staked; false when no coin went in.
+    bool Play(int64_t& staked, PlayRecord* record = nullptr) {
         if (!rules::IsBossLayout(m_p.missedCount)) m_luck.resetRound();
         rules::PlayChoice choice;
         choice.coins = m_sh.coins.pick(m_habits);
@@ -292,9 +294,9 @@ private:
         int seconds = m_c.habits.secondsPerPlay;
         if (r.coins == 0) {
             PassTime(seconds);
-            return -1;
+            return false;
         }
-        const int64_t staked = static_cast<int64_t>(r.coins) * rules::CoinPrice(m_coinValue, r.boss);
+        staked = static_cast<int64_t>(r.coins) * rules::CoinPrice(m_coinValue, r.boss);
         Tally& t = m_tally;
         ++t.plays;
         t.staked += staked;
@@ -334,7 +336,7 @@ private:
             EnterMachine(r.firstPlan);
         }
         PassTime(seconds);
-        return staked;
+        return true;
     }
 
     // The machine shown again: the new-player stage moves on while hole 0 has no plan. At stage 2 the
@@ -522,6 +524,25 @@ std::string CheckConfig(const SimConfig& c) {
     if (c.plays < 0) return "plays must be at least 1, or 0 for until broke";
     if (c.plays == 0 && c.maxPlays < 1) return "the most plays until broke must be at least 1";
     if (c.startGold < 0) return "starting gold must not be negative";
+    // The rules multiply these in 32 and 64 bits without saturating; tables past them are no economy to
+    // simulate, and would overflow.
+    for (int zone : c.zones) {
+        const int coinValue = rules::GetBeiquData(c.tables, zone, 2);
+        if (coinValue < 1 || coinValue > kMaxMoney)
+            return "zone " + std::to_string(zone) + "'s coin value " + std::to_string(coinValue) + " is not 1 to " + std::to_string(kMaxMoney);
+        for (int index = 2; index <= 3; ++index) {
+            const int v = rules::GetBeiquMoney(c.tables, zone, index);
+            if (v < 0 || v > kMaxMoney)
+                return "zone " + std::to_string(zone) + "'s whack-the-loach gold " + std::to_string(v) + " is not 0 to " + std::to_string(kMaxMoney);
+        }
+    }
+    for (int32_t v : c.tables.niqiuCD)
+        if (v < -kMaxMoney || v > kMaxMoney) return "a cool-down of " + std::to_string(v) + " plays is out of range";
+    for (int kind = 1; kind <= kKinds; ++kind) {
+        const int v = rules::GetNiqiuGold(c.tables, kind);
+        if (v < 0 || v > kMaxMoney)
+            return "kind " + std::to_string(kind) + "'s gold " + std::to_string(v) + " is not 0 to " + std::to_string(kMaxMoney);
+    }
     if (c.startLevel < 1 || c.startLevel > rules::kLevelCount) return "level must be 1 to 99";
     if (c.startPlayCount < 0) return "plays already made must not be negative";
     if (c.threads < 0) return "threads must not be negative";
