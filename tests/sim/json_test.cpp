@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/Simulator.h"
+#include "support/JsonCheck.h"
 #include "support/Tables.h"
 
 namespace {
@@ -15,7 +16,8 @@ TEST(Json, TheReportNamesEveryFigureOfEveryZone) {
     const sim::SimResult r = sim::Simulate(c);
     ASSERT_TRUE(r.error.empty()) << r.error;
     const std::string json = sim::ReportJson(c, r.report);
-    ASSERT_FALSE(json.empty());
+    ASSERT_TRUE(simtest::JsonCheck::Valid(json)) << json;
+    ASSERT_FALSE(simtest::JsonCheck::Valid(R"({"a":1"b":2})")) << "the check itself";
     EXPECT_EQ(json.front(), '{');
     EXPECT_EQ(json.substr(json.size() - 2), "}\n");
     // Each field once per zone, in this order.
@@ -42,6 +44,7 @@ TEST(Json, TheReportNamesEveryFigureOfEveryZone) {
         << json;
     EXPECT_NE(json.find("\"untilBroke\":{\"q1\":null,\"median\":null,\"q3\":null,\"broke\":0,"), std::string::npos);
     EXPECT_NE(json.find("\"config\":{\"players\":1,\"plays\":54,\"untilBroke\":false,"), std::string::npos);
+    EXPECT_NE(json.find("\"seed\":1,\"startGold\":1000000,"), std::string::npos);
     EXPECT_NE(json.find("\"coins\":[{\"value\":1,\"weight\":1}]"), std::string::npos);
 }
 

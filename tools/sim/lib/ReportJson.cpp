@@ -10,7 +10,10 @@ namespace {
 
 class Json {
 public:
-    void raw(const std::string& s) { m_out += s; }
+    void raw(const std::string& s) {
+        comma();
+        m_out += s;
+    }
     void key(const char* k) {
         comma();
         m_out += '"';
