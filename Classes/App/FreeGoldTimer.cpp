@@ -7,6 +7,7 @@
 
 #include "Data/PublicTool.h"
 #include "Data/UserInfo.h"
+#include "Rules/FreeGold.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Scheduler.h"
 
@@ -26,33 +27,16 @@ FreeGoldTimer::FreeGoldTimer(int64_t lastTick) : m_lastTick(lastTick) {}
 FreeGoldTimer::~FreeGoldTimer() { Stop(); }
 
 void FreeGoldTimer::Pass(int64_t now) {
-    int64_t elapsed = now - m_lastTick.exchange(now);
-    if (elapsed < 0) elapsed = 0;
-
+    const int64_t elapsed = now - m_lastTick.exchange(now);
     UserInfo* user = UserInfo::GetUserInfo();
-    if (user->GetMoney() >= kCap) {
-        m_counting = false;
-        return;
-    }
-    if (!m_counting) {
-        m_counting = true;
-        m_countdown = kPeriod;
-    }
-
+    rules::FreeGoldClock clock{m_counting.load(), m_countdown.load()};
+    const rules::FreeGoldGifts gifts = rules::PassFreeGold(clock, elapsed, user->GetMoney());
+    m_counting = clock.counting;
+    m_countdown = clock.countdown;
     PublicTool* hub = PublicTool::sharedPublicTool();
-    int64_t whole = elapsed / kPeriod;
-    int rest = static_cast<int>(elapsed % kPeriod);
-    if (whole != 0) {
-        // The statistics count the whole bonus even when the cap keeps the gold from rising as much.
-        int bonus = static_cast<int>(std::min<int64_t>(whole * kBonus, INT32_MAX));
-        hub->AddTimerGoldTongji(bonus);
-        user->AddMoneyAndSave(bonus, kCap);
-    }
-    m_countdown -= rest;
-    if (m_countdown <= 0) {
-        m_countdown += kPeriod;
-        hub->AddTimerGoldTongji(kBonus);
-        user->AddMoneyAndSave(kBonus, kCap);
+    for (int i = 0; i < gifts.count; ++i) {
+        hub->AddTimerGoldTongji(gifts.amounts[i]);
+        user->AddMoneyAndSave(gifts.amounts[i], kCap);
     }
 }
 

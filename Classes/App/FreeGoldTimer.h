@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Rules/FreeGold.h"
+
 namespace eng {
 class Ref;
 class Scheduler;
@@ -16,9 +18,9 @@ class Scheduler;
 // Gold changes go through the profile's locked update, so none of the main thread's are lost.
 class FreeGoldTimer {
 public:
-    static constexpr int kCap = 20;      // gold up to which the timer gives
-    static constexpr int kBonus = 6;     // gold per period
-    static constexpr int kPeriod = 60;   // seconds
+    static constexpr int kCap = rules::kFreeGoldCap;        // gold up to which the timer gives
+    static constexpr int kBonus = rules::kFreeGoldBonus;    // gold per period
+    static constexpr int kPeriod = rules::kFreeGoldPeriod;  // seconds
 
     // The process-wide timer; its last tick is the time the program was loaded.
     static FreeGoldTimer& instance();

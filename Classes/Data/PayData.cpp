@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Data/PublicTool.h"
+#include "Rules/NewPlayer.h"
 
 PayData::PayData() {
     Clear();
@@ -53,11 +54,6 @@ std::string PayData::CheckText() const {
     return text;
 }
 
-namespace {
-// Counters wrap instead of overflowing: a record read from disk may hold any value.
-void Bump(int32_t& v) { v = static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
-}  // namespace
-
 NEWPLAYER_RAND_DATA* PayData::Find(int kind) {
     // Kind 0 means no kind, so an all-zero table holds no entry.
     if (kind <= 0) return nullptr;
@@ -70,18 +66,12 @@ NEWPLAYER_RAND_DATA* PayData::Find(int kind) {
 void PayData::SetNewPlayerRand(int kind, bool first, bool second, bool third) {
     NEWPLAYER_RAND_DATA* entry = Find(kind);
     if (!entry) return;
-    if (second) {
-        if (first) {
-            if (third) Bump(entry->caughtRound);
-            Bump(entry->shownRound);
-        } else {
-            entry->shownRound = 0;
-            entry->caughtRound = 0;
-        }
-    } else {
-        Bump(entry->shown);
-        if (first) Bump(entry->caught);
-    }
+    rules::NewPlayerTally tally{entry->shown, entry->caught, entry->shownRound, entry->caughtRound};
+    rules::TallyNewPlayerRand(tally, first, second, third);
+    entry->shown = tally.shown;
+    entry->caught = tally.caught;
+    entry->shownRound = tally.shownRound;
+    entry->caughtRound = tally.caughtRound;
 }
 
 NEWPLAYER_RAND_DATA PayData::GetNewPlayerRandWithIndex(int kind) const {

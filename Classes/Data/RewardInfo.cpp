@@ -11,6 +11,7 @@
 #include "Common/InputParse.h"
 #include "Data/PublicTool.h"
 #include "Data/XmlAttributes.h"
+#include "Rules/Collection.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -121,25 +122,22 @@ const RewardData* RewardInfo::Record(int line) const {
 }
 
 void RewardInfo::AddNiqiu(int tag) {
-    int foundLine = 0;
-    int foundPos = -1;
+    std::vector<rules::CollectionLine> lines;
+    lines.reserve(m_layout.size());
     for (const auto& [line, layout] : m_layout) {
-        for (int pos = 0; pos < 5; ++pos) {
-            if (layout.data[pos].tag == tag) {
-                foundLine = line;
-                foundPos = pos;
-            }
-        }
+        rules::CollectionLine l;
+        l.line = line;
+        for (int pos = 0; pos < 5; ++pos) l.tags[pos] = layout.data[pos].tag;
+        lines.push_back(l);
     }
-    if (foundPos < 0) return;
-    auto it = m_records.find(foundLine);
+    const rules::CollectionSlot slot = rules::FindCollectionSlot(lines.data(), static_cast<int>(lines.size()), tag);
+    if (slot.pos < 0) return;
+    auto it = m_records.find(slot.line);
     if (it == m_records.end()) return;
     RewardData& record = it->second;
-    record.caughtTags[foundPos] = tag;
+    record.caughtTags[slot.pos] = tag;
     if (record.claimed) return;
-    if (std::all_of(std::begin(record.caughtTags), std::end(record.caughtTags), [](int32_t t) { return t != 0; })) {
-        record.complete = 1;
-    }
+    if (rules::CollectionLineFilled(record.caughtTags)) record.complete = 1;
 }
 
 bool RewardInfo::GetIsGot(int line) const {

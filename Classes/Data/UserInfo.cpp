@@ -14,6 +14,7 @@
 #include "Common/AudioManager.h"
 #include "Common/ConfigDefaults.h"
 #include "Common/Scramble.h"
+#include "Rules/FreeGold.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Config.h"
 
@@ -154,13 +155,10 @@ UserData UserInfo::GetUserData() const {
 
 int UserInfo::AddMoneyAndSave(int amount, int cap) {
     std::lock_guard<std::mutex> lock(Usermutex);
-    int64_t gold = m_data.GetMoney();
-    int64_t sum = gold + amount;
-    if (amount > 0) sum = std::max<int64_t>(gold, std::min<int64_t>(sum, cap));
-    sum = std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX);
-    m_data.SetMoney(static_cast<int>(sum));
+    const int sum = rules::AddGold(m_data.GetMoney(), amount, cap);
+    m_data.SetMoney(sum);
     WriteFileLocked();
-    return static_cast<int>(sum);
+    return sum;
 }
 
 // The sound of a rise plays after the lock is released.

@@ -8,6 +8,7 @@
 #include "Common/XMLReadAndWrite.h"
 #include "Data/UserData.h"
 #include "Data/XmlAttributes.h"
+#include "Rules/Levels.h"
 #include "engine/platform/FileUtils.h"
 
 UserLevData::UserLevData() : UserLevData(eng::FileUtils::getInstance()->getWritablePath() + "LevName.xml") {}
@@ -16,17 +17,7 @@ UserLevData::UserLevData(const std::string& xmlPath) { LoadXml(xmlPath); }
 
 int* UserLevData::GetLvExpArry() {
     int* t = new int[kLevels];
-    t[0] = 0;
-    int step = 50;
-    for (int i = 1; i < kLevels; ++i) {
-        if (i <= 5) step += 10;
-        else if (i <= 10) step += 20;
-        else if (i <= 19) step += 50;
-        else if (i <= 79) step += 100;
-        else if (i <= 90) step += 300;
-        else step += 1000;
-        t[i] = t[i - 1] + step;
-    }
+    for (int i = 0; i < kLevels; ++i) t[i] = rules::LevelExperience(i);
     return t;
 }
 
@@ -56,7 +47,7 @@ bool UserLevData::LvUP(UserData& user) const {
     int level = user.GetLv();
     if (level >= kLevels || level < 1) return false;
     const USER_LEV_ENTRY& own = m_entries[level - 1];
-    if (user.GetExp() < own.exp) return false;
+    if (!rules::LevelRises(level, user.GetExp(), own.exp)) return false;
     user.SetLv(level + 1);
     user.SetNameLev(own.name);
     return true;

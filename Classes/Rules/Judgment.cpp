@@ -143,6 +143,7 @@ PlayOdds OddsOfPlay(const GrabState& s, const PreparedTeshu* teshu) {
     int t;
     if (s.missStreak > 4 && slot == 3) [[unlikely]] {
         s.missStreak = 0;
+        ++s.sureCatches;
         t = kSureCatch;
     } else {
         const float product = odds.product[kind >= 1 && kind <= 6 ? kind : 0] * d;

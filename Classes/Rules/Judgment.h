@@ -37,6 +37,7 @@ struct GrabState {
     bool bossRound = false;
     int boxHole = 0;  // hole + 1 of the beginner box, 0 for none
     int patCount = 0;
+    int sureCatches = 0;  // odds tests the miss streak made sure, counted for whoever watches the rules
 
     // The player, read only.
     int playCount = 0;      // plays finished before this one

@@ -251,6 +251,7 @@ PlayResult PlayOnce(const PreparedOdds& prepared, int zone, MachineState& m, Pla
     if (layout.boss) p.missedCount = 0;
     m.boxPending = layout.boxPending;
     result.boss = layout.boss;
+    result.firstPlan = layout.holes[0].plan;
 
     // The coins.
     const int wanted = choice.coins < 0 ? 0 : (choice.coins > kMaxCoins ? kMaxCoins : choice.coins);
@@ -298,10 +299,15 @@ PlayResult PlayOnce(const PreparedOdds& prepared, int zone, MachineState& m, Pla
 
     result.tooFewPats = choice.pats < kFewestPats;
     if (!result.tooFewPats) {
+        const bool rescue = s.rescueActive && (s.lowGoldCount == 1 || s.lowGoldCount == 2);
         const JudgmentOutcome out = accordJudgment(s, prepared, rng);
         result.judged = true;
+        result.sureCatch = s.sureCatches != 0;
+        result.rescue = rescue && out.rule == JudgmentRule::Odds;
         result.rule = out.rule;
         result.caught = out.caught;
+        result.luckCount = out.luckCount;
+        for (int j = 0; j < out.luckCount; ++j) result.luck[j] = out.luck[j];
         p.missedCount += out.missedAdded;
         m.missStreak = s.missStreak;
         m.cooldown4 = s.cooldown4;
@@ -315,6 +321,7 @@ PlayResult PlayOnce(const PreparedOdds& prepared, int zone, MachineState& m, Pla
     }
     for (int j = 0; j < kHoleCount; ++j) {
         if (s.holeCaught[j] != 0) result.caughtMask |= 1u << j;
+        result.kinds[j] = s.holeKind[j];
     }
     ++p.playCount;
     ++p.whackCount;

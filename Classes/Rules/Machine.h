@@ -152,8 +152,15 @@ struct PlayResult {
     JudgmentRule rule = JudgmentRule::Odds;
     int caught = 0;         // the judgment's catches
     unsigned caughtMask = 0;  // bit j: hole j caught (the lucky play may mark an unpaid hole)
+    int32_t kinds[kHoleCount] = {};  // the kind of each hole as judged and paid
     WinPay pay;             // the win screen's pay, after a catch
     WinExit exit = WinExit::Machine;
+    // The luck record's changes of a judged play, for the caller that keeps the record (see JudgmentOutcome).
+    LuckRecordChange luck[kHoleCount] = {};
+    int luckCount = 0;
+    NEWPLAYER_PICK firstPlan = {-1, false};
+    bool sureCatch = false;  // the miss streak made an odds test sure
+    bool rescue = false;     // the low-gold rescue's draws helped the odds tests  // hole 0's plan, which holds the new-player stage on entering
 };
 
 // The scenery count of a zone: 2, 4, 6 or 8.

@@ -31,4 +31,24 @@ NewPlayerOutcome PickNewPlayerNiqiu(const NEWPLAYERGAILVCONFIG_DATA (&script)[kN
     return {{config.niqiuId, catchable}, true};
 }
 
+namespace {
+// A record read from disk may hold any value.
+void Bump(int32_t& v) { v = static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
+}  // namespace
+
+void TallyNewPlayerRand(NewPlayerTally& tally, bool first, bool second, bool third) {
+    if (second) {
+        if (first) {
+            if (third) Bump(tally.caughtRound);
+            Bump(tally.shownRound);
+        } else {
+            tally.shownRound = 0;
+            tally.caughtRound = 0;
+        }
+    } else {
+        Bump(tally.shown);
+        if (first) Bump(tally.caught);
+    }
+}
+
 }  // namespace rules

@@ -35,4 +35,16 @@ struct NewPlayerOutcome {
 NewPlayerOutcome PickNewPlayerNiqiu(const NEWPLAYERGAILVCONFIG_DATA (&script)[kNewPlayerConfigCount],
                                     const NewPlayerCounts (&counts)[kNewPlayerConfigCount], Rng& rng);
 
+// The luck record's counters of one kind of the new-player table.
+struct NewPlayerTally {
+    int32_t shown = 0;        // judged showings
+    int32_t caught = 0;       // judged catches
+    int32_t shownRound = 0;   // picks of the current round
+    int32_t caughtRound = 0;  // catchable picks of the current round
+};
+// The luck record's change SetNewPlayerRand(kind, first, second, third) makes to the kind's counters:
+// second true plans the round (first: one more pick, catchable when third; first false clears the
+// round), second false counts a judged grab (first: caught). Counters wrap instead of overflowing.
+void TallyNewPlayerRand(NewPlayerTally& tally, bool first, bool second, bool third);
+
 }  // namespace rules
