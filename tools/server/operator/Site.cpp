@@ -518,7 +518,10 @@ Response Site::RollbackPost(const Request& r, const Caller& c) {
     const PublishResult result = m_s.versions.Publish(old->tables, c.op.name,
                                                       "rollback to version " + std::to_string(old->id), base,
                                                       m_s.clock.Now());
-    if (result.stale) return EditorPage(409, c, "Another version was published meanwhile: look again.", "");
+    if (result.stale) {
+        Audit(c, r, "rollback refused", "stale base " + std::to_string(base));
+        return EditorPage(409, c, "Another version was published meanwhile: look again.", "");
+    }
     Audit(c, r, "rollback", "version " + std::to_string(result.id) + " = version " + std::to_string(old->id));
     return EditorPage(200, c,
                       "Version " + std::to_string(old->id) + " is served again as version " +
