@@ -4,11 +4,11 @@
 #include <deque>
 #include <sstream>
 
-#include "Operator/Accounts.h"
-#include "Operator/Crypto.h"
-#include "Operator/MemoryStores.h"
-#include "Operator/Roles.h"
-#include "Operator/Sessions.h"
+#include "operator/Accounts.h"
+#include "operator/Crypto.h"
+#include "operator/MemoryStores.h"
+#include "operator/Roles.h"
+#include "operator/Sessions.h"
 #include "support/SiteFixture.h"
 
 namespace oper {

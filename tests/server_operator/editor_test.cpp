@@ -2,7 +2,7 @@
 // and each check names the field it is about.
 #include <gtest/gtest.h>
 
-#include "Operator/Editor.h"
+#include "operator/Editor.h"
 #include "Rules/OddsCodec.h"
 
 namespace oper {

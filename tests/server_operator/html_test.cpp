@@ -1,7 +1,7 @@
 // Uploaded text is shown as text: the one escape, device ids shortened except to admins.
 #include <gtest/gtest.h>
 
-#include "Operator/Html.h"
+#include "operator/Html.h"
 #include "support/SiteFixture.h"
 
 namespace oper {

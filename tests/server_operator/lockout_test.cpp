@@ -1,7 +1,7 @@
 // Failed logins lock an account for a minute after 5 in a minute, an address for 10 minutes after 10 in 10.
 #include <gtest/gtest.h>
 
-#include "Operator/Lockout.h"
+#include "operator/Lockout.h"
 #include "support/SiteFixture.h"
 
 namespace oper {

@@ -2,7 +2,7 @@
 // editor's draft, preview, publish and rollback.
 #include <gtest/gtest.h>
 
-#include "Operator/Editor.h"
+#include "operator/Editor.h"
 #include "support/SiteFixture.h"
 
 namespace oper {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "Operator/Accounts.h"
-#include "Operator/MemoryStores.h"
-#include "Operator/Site.h"
+#include "operator/Accounts.h"
+#include "operator/MemoryStores.h"
+#include "operator/Site.h"
 
 namespace oper::test {
 

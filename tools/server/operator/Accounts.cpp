@@ -1,4 +1,4 @@
-#include "Operator/Accounts.h"
+#include "operator/Accounts.h"
 
 #include <fcntl.h>
 #include <termios.h>

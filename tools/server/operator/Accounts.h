@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "Operator/Crypto.h"
-#include "Operator/Lockout.h"
-#include "Operator/Sessions.h"
-#include "Operator/Stores.h"
+#include "operator/Crypto.h"
+#include "operator/Lockout.h"
+#include "operator/Sessions.h"
+#include "operator/Stores.h"
 
 namespace oper {
 

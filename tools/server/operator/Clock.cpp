@@ -1,4 +1,4 @@
-#include "Operator/Clock.h"
+#include "operator/Clock.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "Operator/Crypto.h"
+#include "operator/Crypto.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "Operator/Editor.h"
+#include "operator/Editor.h"
 
 #include <sodium.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Operator/Crypto.h"
+#include "operator/Crypto.h"
 #include "Rules/OddsCodec.h"
 #include "Rules/OddsLayout.h"
 

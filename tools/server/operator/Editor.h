@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Operator/Http.h"
+#include "operator/Http.h"
 #include "Rules/OddsTables.h"
 
 namespace oper {

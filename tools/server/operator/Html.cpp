@@ -1,4 +1,4 @@
-#include "Operator/Html.h"
+#include "operator/Html.h"
 
 #include <cstdint>
 

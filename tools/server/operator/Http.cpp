@@ -1,4 +1,4 @@
-#include "Operator/Http.h"
+#include "operator/Http.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "Operator/Lockout.h"
+#include "operator/Lockout.h"
 
 #include <iterator>
 

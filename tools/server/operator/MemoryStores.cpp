@@ -1,8 +1,8 @@
-#include "Operator/MemoryStores.h"
+#include "operator/MemoryStores.h"
 
 #include <algorithm>
 
-#include "Operator/Editor.h"
+#include "operator/Editor.h"
 
 namespace oper {
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "Operator/Stores.h"
+#include "operator/Stores.h"
 
 namespace oper {
 

@@ -1,4 +1,4 @@
-#include "Operator/Roles.h"
+#include "operator/Roles.h"
 
 namespace oper {
 namespace {

@@ -1,6 +1,6 @@
-#include "Operator/Sessions.h"
+#include "operator/Sessions.h"
 
-#include "Operator/Crypto.h"
+#include "operator/Crypto.h"
 
 namespace oper {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Operator/Stores.h"
+#include "operator/Stores.h"
 
 namespace oper {
 

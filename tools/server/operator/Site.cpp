@@ -1,4 +1,4 @@
-#include "Operator/Site.h"
+#include "operator/Site.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <ctime>
 #include <set>
 
-#include "Operator/Editor.h"
-#include "Operator/Html.h"
+#include "operator/Editor.h"
+#include "operator/Html.h"
 
 namespace oper {
 namespace {

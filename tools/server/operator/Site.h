@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "Operator/Accounts.h"
-#include "Operator/Clock.h"
-#include "Operator/Http.h"
-#include "Operator/Stores.h"
+#include "operator/Accounts.h"
+#include "operator/Clock.h"
+#include "operator/Http.h"
+#include "operator/Stores.h"
 
 namespace oper {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Operator/Roles.h"
+#include "operator/Roles.h"
 #include "Rules/OddsTables.h"
 
 namespace oper {
