@@ -174,15 +174,18 @@ TEST(SetupLink, IsOfferedOnlyWithoutOperatorsAndWorksOnce) {
     const std::string printed = out.str();
     const size_t at = printed.find("/setup?token=");
     ASSERT_NE(at, std::string::npos) << printed;
-    const std::string token = printed.substr(at + 13, 64);
-    EXPECT_TRUE(setup.Any());
+    const std::string first = printed.substr(at + 13, 64);
+    // A later start prints a new link; the one printed before stops working.
+    const std::string token = *accounts.IssueSetupToken(0);
+    EXPECT_FALSE(accounts.SetupTokenValid(first));
+    EXPECT_TRUE(setup.Has(TokenDigest(token)));
     EXPECT_TRUE(accounts.SetupTokenValid(token));
     EXPECT_FALSE(accounts.SetupTokenValid(NewToken()));
 
     EXPECT_EQ(accounts.SetUp(token, "ada", "short", "10.0.0.1", 1), AccountChange::ShortPassword);
     EXPECT_EQ(accounts.SetUp(token, "ada", kPassword, "10.0.0.1", 1), AccountChange::Ok);
     EXPECT_EQ(ops.Find("ada")->role, Role::Admin);
-    EXPECT_FALSE(setup.Any());
+    EXPECT_FALSE(setup.Has(TokenDigest(token)));
     EXPECT_EQ(accounts.SetUp(token, "eve", kPassword, "10.0.0.2", 2), AccountChange::Failed);
     EXPECT_FALSE(ops.Find("eve"));
 

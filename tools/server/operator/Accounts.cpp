@@ -98,17 +98,15 @@ AccountChange Accounts::SetRole(const std::string& name, Role role, const Actor&
 
 std::optional<std::string> Accounts::IssueSetupToken(int64_t now) {
     if (!m_ops.List().empty()) return std::nullopt;
-    if (!m_setupDigest.empty()) m_setup.Take(m_setupDigest);
     std::string token = NewToken();
-    m_setupDigest = TokenDigest(token);
-    m_setup.Put(m_setupDigest);
+    m_setup.Replace(TokenDigest(token));
     Audit({"", "console"}, now, "setup link issued");
     return token;
 }
 
 bool Accounts::SetupTokenValid(const std::string& token) const {
-    return !token.empty() && !m_setupDigest.empty() && SameSecret(TokenDigest(token), m_setupDigest) &&
-           m_ops.List().empty();
+    // Looked up by digest: a guess learns nothing from the time a lookup takes.
+    return !token.empty() && m_setup.Has(TokenDigest(token)) && m_ops.List().empty();
 }
 
 AccountChange Accounts::SetUp(const std::string& token, const std::string& name, std::string_view password,
@@ -116,8 +114,7 @@ AccountChange Accounts::SetUp(const std::string& token, const std::string& name,
     if (!SetupTokenValid(token)) return AccountChange::Failed;
     if (!ValidOperatorName(name)) return AccountChange::BadName;
     if (password.size() < kMinPasswordLength) return AccountChange::ShortPassword;
-    if (!m_setup.Take(m_setupDigest)) return AccountChange::Failed;
-    m_setupDigest.clear();
+    if (!m_setup.Take(TokenDigest(token))) return AccountChange::Failed;
     return Add(name, Role::Admin, password, {name, from}, now);
 }
 

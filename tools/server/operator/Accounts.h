@@ -41,7 +41,7 @@ public:
     AccountChange SetPassword(const std::string& name, std::string_view password, const Actor& by, int64_t now);
     AccountChange SetRole(const std::string& name, Role role, const Actor& by, int64_t now);
 
-    // At a start with no operator: a fresh one-time token (the last one printed stops working), else nothing.
+    // At a start with no operator: a fresh one-time token (the one printed before stops working), else nothing.
     std::optional<std::string> IssueSetupToken(int64_t now);
     bool SetupTokenValid(const std::string& token) const;
     // The first operator, an admin, made with a setup token that is used up by it.
@@ -58,7 +58,6 @@ private:
     AuditLog& m_audit;
     PasswordLimits m_limits;
     Lockout m_lockout;
-    std::string m_setupDigest;
 };
 
 bool ValidOperatorName(std::string_view name);

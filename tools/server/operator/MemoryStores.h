@@ -32,12 +32,16 @@ private:
 
 class MemorySetupTokens : public SetupTokenStore {
 public:
-    void Put(const std::string& digest) override { m_digests[digest] = true; }
-    bool Take(const std::string& digest) override { return m_digests.erase(digest) > 0; }
-    bool Any() const override { return !m_digests.empty(); }
+    void Replace(const std::string& digest) override { m_digest = digest; }
+    bool Has(const std::string& digest) const override { return !m_digest.empty() && m_digest == digest; }
+    bool Take(const std::string& digest) override {
+        if (!Has(digest)) return false;
+        m_digest.clear();
+        return true;
+    }
 
 private:
-    std::map<std::string, bool> m_digests;
+    std::string m_digest;
 };
 
 class MemoryAudit : public AuditLog {

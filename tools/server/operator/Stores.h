@@ -45,13 +45,13 @@ public:
     virtual void RemoveAllOf(const std::string& operatorName) = 0;
 };
 
-// One-time setup tokens, stored as digests.
+// The one-time setup token, stored as its digest; at most one is valid.
 class SetupTokenStore {
 public:
     virtual ~SetupTokenStore() = default;
-    virtual void Put(const std::string& digest) = 0;
+    virtual void Replace(const std::string& digest) = 0;  // the earlier token stops working
+    virtual bool Has(const std::string& digest) const = 0;
     virtual bool Take(const std::string& digest) = 0;  // true once: the token is gone after
-    virtual bool Any() const = 0;
 };
 
 struct AuditEntry {
