@@ -107,6 +107,16 @@ INSTANTIATE_TEST_SUITE_P(Limits, SessionExpiry,
                                            ExpiryCase{"MaxReached", Every(1200, 36), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SessionExpiry, ALoginClearsOutSessionsThatEndedUnseen) {
+    MemorySessions store;
+    Sessions sessions(store);
+    sessions.Open("ada", 0);
+    NewSession live = sessions.Open("bob", 1000);
+    sessions.Open("cy", kSessionIdleSeconds);
+    EXPECT_EQ(store.Count(), 2u);  // ada's ended idle
+    EXPECT_TRUE(sessions.Check(live.token, kSessionIdleSeconds + 1));
+}
+
 TEST(SessionExpiry, ClockGoingBackEndsIt) {
     MemorySessions store;
     Sessions sessions(store);

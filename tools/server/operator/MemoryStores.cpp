@@ -41,6 +41,11 @@ void MemorySessions::RemoveAllOf(const std::string& operatorName) {
     std::erase_if(m_sessions, [&](const auto& kv) { return kv.second.operatorName == operatorName; });
 }
 
+void MemorySessions::RemoveExpired(int64_t idleEdge, int64_t maxEdge) {
+    std::erase_if(m_sessions,
+                  [&](const auto& kv) { return kv.second.lastSeen <= idleEdge || kv.second.created <= maxEdge; });
+}
+
 std::vector<AuditEntry> MemoryAudit::Latest(size_t limit) const {
     std::vector<AuditEntry> out;
     for (auto it = m_rows.rbegin(); it != m_rows.rend() && out.size() < limit; ++it) out.push_back(*it);

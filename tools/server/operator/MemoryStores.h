@@ -24,6 +24,7 @@ public:
     std::optional<Session> Find(const std::string& tokenDigest) const override;
     void Remove(const std::string& tokenDigest) override;
     void RemoveAllOf(const std::string& operatorName) override;
+    void RemoveExpired(int64_t idleEdge, int64_t maxEdge) override;
     size_t Count() const { return m_sessions.size(); }
 
 private:

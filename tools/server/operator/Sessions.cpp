@@ -5,6 +5,7 @@
 namespace oper {
 
 NewSession Sessions::Open(const std::string& operatorName, int64_t now) {
+    m_store.RemoveExpired(now - kSessionIdleSeconds, now - kSessionMaxSeconds);
     NewSession out;
     out.token = NewToken();
     out.session = {TokenDigest(out.token), operatorName, NewToken(), now, now};

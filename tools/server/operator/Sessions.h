@@ -19,6 +19,7 @@ struct NewSession {
 class Sessions {
 public:
     explicit Sessions(SessionStore& store) : m_store(store) {}
+    // Also clears out the sessions that ended unseen, so abandoned ones do not pile up.
     NewSession Open(const std::string& operatorName, int64_t now);
     // The live session of a cookie's token, its idle time restarted; an expired one is removed.
     std::optional<Session> Check(const std::string& token, int64_t now);

@@ -43,6 +43,8 @@ public:
     virtual std::optional<Session> Find(const std::string& tokenDigest) const = 0;
     virtual void Remove(const std::string& tokenDigest) = 0;
     virtual void RemoveAllOf(const std::string& operatorName) = 0;
+    // Sessions last seen at or before idleEdge, or opened at or before maxEdge.
+    virtual void RemoveExpired(int64_t idleEdge, int64_t maxEdge) = 0;
 };
 
 // The one-time setup token, stored as its digest; at most one is valid.
