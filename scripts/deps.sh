@@ -10,6 +10,7 @@ play_pkgs=(build-essential cmake pkg-config
   fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils)
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
+  chromium chromium-driver python3-selenium  # the operator page's browser suite, headless
   clang libclang-rt-14-dev llvm  # fuzz targets: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
   file desktop-file-utils appstream lintian debootstrap)  # the .deb: cpack's shlibdeps, its validators, scripts/check-deb.sh
 
