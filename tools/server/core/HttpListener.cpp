@@ -66,8 +66,10 @@ private:
     void OnRead(beast::error_code ec) {
         if (ec == http::error::header_limit) return Fail(431, "request header fields too large");
         if (ec == http::error::body_limit) {
+            // The refusal may come as the Content-Length field is read, before the header is done.
             uint64_t length = 0;
-            if (m_parser->content_length()) length = *m_parser->content_length();
+            const beast::string_view announced = m_parser->get()[http::field::content_length];
+            std::from_chars(announced.data(), announced.data() + announced.size(), length);
             if (m_shared->tooLarge) m_shared->tooLarge(m_peer, length);
             return Fail(413, "payload too large");
         }

@@ -70,7 +70,7 @@ int Storage::SchemaVersion() {
     return static_cast<int>(Int(r.rows[0][0]));
 }
 
-Storage::MigrateResult Storage::Migrate() {
+Storage::MigrateResult Storage::Migrate(int upTo) {
     std::lock_guard<std::mutex> lock(m_mutex);
     MigrateResult result;
     auto fail = [&](const std::string& what, const std::string& why) {
@@ -97,7 +97,7 @@ Storage::MigrateResult Storage::Migrate() {
         return result;
     }
     for (const Migration& m : Migrations()) {
-        if (m.version <= result.to) continue;
+        if (m.version <= result.to || (upTo >= 0 && m.version > upTo)) continue;
         const std::string step = "migration " + std::to_string(m.version);
         if (!Begin()) return fail(step, "cannot start a transaction");
         SqlResult applied = m_db->script(MigrationSql(m, m_db->dialect()));

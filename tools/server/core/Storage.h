@@ -83,7 +83,8 @@ public:
         int from = 0, to = 0;
         std::string error;  // one line, e.g. a database newer than this binary
     };
-    MigrateResult Migrate();
+    // Up to the latest version, or to upTo (tests of the steps).
+    MigrateResult Migrate(int upTo = -1);
     int SchemaVersion();  // -1 when it cannot be read
 
     std::optional<OddsVersion> LatestOdds();
