@@ -204,7 +204,9 @@ TEST_P(StorageTest, ReparseReadsAgainWhatAnOlderParserLeft) {
     ASSERT_TRUE(storage->Exec("DELETE FROM round_records WHERE upload_id = $1", {ids[0]}));
     ASSERT_TRUE(storage->Exec("DELETE FROM counter_snapshots WHERE upload_id = $1", {ids[0]}));
     ASSERT_TRUE(storage->Exec("UPDATE uploads SET parse_state = 'failed', parser_version = 0 WHERE id = $1", {ids[0]}));
-    EXPECT_EQ(storage->Reparse(), 2);
+    // At start only what an older parser read; the command also what failed.
+    EXPECT_EQ(storage->Reparse(false), 1);
+    EXPECT_EQ(storage->Reparse(true), 1);
     EXPECT_EQ(storage->Upload(ids[0])->parseState, "ok");
     EXPECT_EQ(storage->RoundRecords(ids[0]).size(), 1u);
     EXPECT_TRUE(storage->CounterSnapshot(ids[0]));

@@ -62,7 +62,7 @@ bool Server::Start(std::string& error) {
     if (!m_storage) return false;
     const Clock clock = SystemClock(m_options.clockOffset);
     if (!EnsureFirstVersion(*m_storage, m_options.oddsFile, clock(), error)) return false;
-    const int reparsed = m_storage->Reparse();
+    const int reparsed = m_storage->Reparse(false);
     if (reparsed < 0) {
         error = "cannot parse the stored uploads again";
         return false;
@@ -104,6 +104,9 @@ void Server::Stop() {
     m_threads.clear();
     m_game.reset();
     m_operator.reset();
+    // Answers still queued hold connections: they go while the io_context they belong to still exists.
+    m_service.reset();
+    m_ingest.reset();
     if (!m_options.portFile.empty() && m_storage) std::remove(m_options.portFile.c_str());
 }
 

@@ -1,6 +1,8 @@
 // The SQLite backend: one file, write-ahead log, every commit synced.
 #include <sqlite3.h>
 
+#include <string>
+
 #include "server/Sql.h"
 
 namespace server {
@@ -24,7 +26,9 @@ public:
             return result;
         }
         for (size_t i = 0; i < params.size(); ++i) {
-            const int at = static_cast<int>(i + 1);
+            // SQLite numbers "$N" in order of first appearance: bind by the name, as PostgreSQL reads it.
+            const int at = sqlite3_bind_parameter_index(stmt, ("$" + std::to_string(i + 1)).c_str());
+            if (at == 0) continue;
             const SqlValue& v = params[i];
             if (std::holds_alternative<std::nullptr_t>(v)) {
                 sqlite3_bind_null(stmt, at);

@@ -161,6 +161,10 @@ PublishResult Storage::Publish(int64_t base, const std::string& author, const st
         {base + 1, author, time, comment, AnswerHash(answer), answer});
     if (!added || !m_db->script("COMMIT").ok) {
         Abort();
+        if (!m_db->healthy()) {
+            result.error = "the database went away: " + added.error;
+            return result;
+        }
         // Another publisher took the number first (PostgreSQL lets both read the same latest).
         result.status = PublishResult::Status::Stale;
         result.error = "another version was published meanwhile: " + added.error;
@@ -356,11 +360,12 @@ int64_t Storage::RefusalCount(int status) {
     return r && !r.rows.empty() ? Int(r.rows[0][0]) : -1;
 }
 
-int Storage::Reparse() {
+int Storage::Reparse(bool failedToo) {
     std::lock_guard<std::mutex> lock(m_mutex);
     SqlResult due = m_db->exec(
-        "SELECT id, body FROM uploads WHERE duplicate = 0 AND (parse_state <> 'ok' OR parser_version < $1) ORDER BY id",
-        {int64_t{kUploadParserVersion}});
+        "SELECT id, body FROM uploads WHERE duplicate = 0 AND (($2 = 1 AND parse_state <> 'ok') OR parser_version < $1) "
+        "ORDER BY id",
+        {int64_t{kUploadParserVersion}, int64_t{failedToo ? 1 : 0}});
     if (!due) return -1;
     int count = 0;
     for (const SqlRow& row : due.rows) {

@@ -108,9 +108,9 @@ public:
     std::vector<OddsRequestRecord> OddsRequests();
     int64_t RefusalCount(int status);
 
-    // Parses again every stored upload that failed or was read by an older parser (duplicates stay out).
-    // The number parsed again, -1 on a storage failure.
-    int Reparse();
+    // Parses again every stored upload read by an older parser and, with failedToo, every one that failed
+    // (duplicates stay out). The number parsed again, -1 on a storage failure.
+    int Reparse(bool failedToo);
 
     bool Healthy();
     bool Reconnect();
