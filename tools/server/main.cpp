@@ -159,7 +159,7 @@ int Command(const Args& a) {
         return 0;
     }
     if (verb == "reparse") {
-        const int n = storage->Reparse();
+        const int n = storage->Reparse(true);
         if (n < 0) return Fail("the stored uploads could not be parsed again");
         std::cout << n << " uploads parsed again; " << storage->Uploads(true).size() << " still fail\n";
         return 0;

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <unordered_map>
 
 #include "server/Sql.h"
 
@@ -14,15 +15,21 @@ namespace {
 class SqliteConnection final : public SqlConnection {
 public:
     explicit SqliteConnection(sqlite3* db) : m_db(db) {}
-    ~SqliteConnection() override { sqlite3_close_v2(m_db); }
+    ~SqliteConnection() override {
+        for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
+        sqlite3_close_v2(m_db);
+    }
 
     Dialect dialect() const override { return Dialect::Sqlite; }
 
     SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params) override {
         SqlResult result;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        // The same few statements run for every upload: each is prepared once.
+        sqlite3_stmt*& stmt = m_statements[sql];
+        if (!stmt && sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                        nullptr) != SQLITE_OK) {
             result.error = sqlite3_errmsg(m_db);
+            m_statements.erase(sql);
             return result;
         }
         for (size_t i = 0; i < params.size(); ++i) {
@@ -62,7 +69,8 @@ public:
         } else {
             result.ok = true;
         }
-        sqlite3_finalize(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
         return result;
     }
 
@@ -83,6 +91,7 @@ public:
 
 private:
     sqlite3* m_db;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
 };
 
 bool IsPostgresTarget(const std::string& target) {
