@@ -28,14 +28,25 @@ case "$cmd" in
   start)
     stop
     mkdir -p "$dir"
-    [ ${#as[@]} -eq 0 ] || chown "$user" "$dir"
+    if [ ${#as[@]} -gt 0 ]; then
+      chown "$user" "$dir"
+      "${as[@]}" test -w "$dir" || { echo "pg.sh: $user cannot write $dir: a directory above it is closed to others" >&2; exit 1; }
+    fi
     trap 'status=$?; [ $status -eq 0 ] || { cat "$dir/log" >&2 2>/dev/null; stop; }' EXIT
     "${as[@]}" "$bin/initdb" -D "$dir/data" -A trust -U mirefin -E UTF8 --locale=C --no-sync >/dev/null
-    # A free port: the kernel picks one for a moment, the cluster takes it at once.
-    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 30 \
-      -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='' -c fsync=off -c max_connections=200" \
-      start >/dev/null
+    # A free loopback port: one nothing answers on; another try if the cluster lost it to someone meanwhile.
+    started=""
+    for _ in 1 2 3 4 5; do
+      port=$((20000 + RANDOM % 40000))
+      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && continue
+      if "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 30 \
+        -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='' -c fsync=off -c max_connections=200" \
+        start >/dev/null; then
+        started=1
+        break
+      fi
+    done
+    [ -n "$started" ] || { echo "pg.sh: PostgreSQL did not start" >&2; exit 1; }
     echo "host=127.0.0.1 port=$port user=mirefin dbname=postgres" >"$dir/conninfo"
     ;;
   *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
