@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,7 +63,14 @@ struct Totals {
 };
 
 // One connection: its share of the schedule, each request planned at start + k / rate.
-void Sender(uint16_t port, int index, int connections, double rate, double seconds, int records, Clock::time_point start,
+// Every connection is open before the first planned send, so connection set-up is not counted as latency.
+struct StartLine {
+    std::latch connected, go{1};
+    Clock::time_point start;
+    explicit StartLine(int connections) : connected(connections) {}
+};
+
+void Sender(uint16_t port, int index, int connections, double rate, double seconds, int records, StartLine& line,
             Totals& totals) {
     asio::io_context io;
     beast::tcp_stream stream(io);
@@ -73,7 +81,9 @@ void Sender(uint16_t port, int index, int connections, double rate, double secon
         if (!ec) stream.socket().set_option(tcp::no_delay(true), ec);
     };
     connect();
-    const double interval = connections / rate;  // seconds between this connection's sends
+    line.connected.count_down();
+    line.go.wait();
+    const Clock::time_point start = line.start;
     std::vector<double> mine;
     beast::flat_buffer buffer;
     for (int64_t k = 0;; ++k) {
@@ -97,7 +107,6 @@ void Sender(uint16_t port, int index, int connections, double rate, double secon
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - planned).count());
         ++totals.ok;
     }
-    (void)interval;
     std::lock_guard<std::mutex> lock(totals.mutex);
     totals.latencies.insert(totals.latencies.end(), mine.begin(), mine.end());
 }
@@ -170,15 +179,19 @@ int main(int argc, char** argv) {
     }
 
     Totals totals;
-    const Clock::time_point start = Clock::now() + std::chrono::milliseconds(100);
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    StartLine line(static_cast<int>(connections));
     std::vector<std::thread> senders;
     for (int i = 0; i < connections; ++i) {
         senders.emplace_back(Sender, static_cast<uint16_t>(port), i, static_cast<int>(connections),
-                             static_cast<double>(rate), static_cast<double>(seconds), static_cast<int>(records), start,
-                             std::ref(totals));
+                             static_cast<double>(rate), static_cast<double>(seconds), static_cast<int>(records),
+                             std::ref(line), std::ref(totals));
     }
+    line.connected.wait();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    line.start = Clock::now() + std::chrono::milliseconds(50);
+    const Clock::time_point start = line.start;
+    line.go.count_down();
     for (std::thread& t : senders) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     rusage after{};

@@ -1,8 +1,10 @@
 // The SQLite backend: one file, write-ahead log, every commit synced.
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/Sql.h"
 
@@ -16,7 +18,7 @@ class SqliteConnection final : public SqlConnection {
 public:
     explicit SqliteConnection(sqlite3* db) : m_db(db) {}
     ~SqliteConnection() override {
-        for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
+        for (auto& [sql, prepared] : m_statements) sqlite3_finalize(prepared.stmt);
         sqlite3_close_v2(m_db);
     }
 
@@ -25,16 +27,28 @@ public:
     SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params) override {
         SqlResult result;
         // The same few statements run for every upload: each is prepared once.
-        sqlite3_stmt*& stmt = m_statements[sql];
-        if (!stmt && sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                        nullptr) != SQLITE_OK) {
-            result.error = sqlite3_errmsg(m_db);
-            m_statements.erase(sql);
-            return result;
+        Prepared& prepared = m_statements[sql];
+        if (!prepared.stmt) {
+            if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &prepared.stmt, nullptr) != SQLITE_OK) {
+                result.error = sqlite3_errmsg(m_db);
+                m_statements.erase(sql);
+                return result;
+            }
+            // SQLite numbers "$N" in order of first appearance: where each $N is bound, as PostgreSQL reads it.
+            const int count = sqlite3_bind_parameter_count(prepared.stmt);
+            for (int at = 1; at <= count; ++at) {
+                const char* name = sqlite3_bind_parameter_name(prepared.stmt, at);
+                if (!name || name[0] != '$') continue;
+                const size_t n = std::strtoul(name + 1, nullptr, 10);
+                if (n == 0) continue;
+                if (prepared.slots.size() < n) prepared.slots.resize(n, 0);
+                prepared.slots[n - 1] = at;
+            }
         }
-        for (size_t i = 0; i < params.size(); ++i) {
-            // SQLite numbers "$N" in order of first appearance: bind by the name, as PostgreSQL reads it.
-            const int at = sqlite3_bind_parameter_index(stmt, ("$" + std::to_string(i + 1)).c_str());
+        sqlite3_stmt* stmt = prepared.stmt;
+        for (size_t i = 0; i < params.size() && i < prepared.slots.size(); ++i) {
+            const int at = prepared.slots[i];
             if (at == 0) continue;
             const SqlValue& v = params[i];
             if (std::holds_alternative<std::nullptr_t>(v)) {
@@ -91,7 +105,11 @@ public:
 
 private:
     sqlite3* m_db;
-    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<int> slots;  // slots[N - 1]: the position "$N" binds to, 0 when absent
+    };
+    std::unordered_map<std::string, Prepared> m_statements;
 };
 
 bool IsPostgresTarget(const std::string& target) {

@@ -1,5 +1,6 @@
 #include "server/Storage.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/Migrations.h"
@@ -202,20 +203,31 @@ bool Storage::InsertParsed(int64_t id, const ParsedUpload& p, std::string& error
         error = snap.error;
         return false;
     }
-    std::string recordMarks;
-    for (int i = 1; i <= 19; ++i) recordMarks += (i > 1 ? ", $" : "$") + std::to_string(i);
-    const std::string insertRecord =
+    // Many rows a statement: one round trip (PostgreSQL) and one step (SQLite) for up to kRowsAStatement records.
+    constexpr size_t kRowsAStatement = 50, kColumns = 19;
+    const std::string insertRecords =
         "INSERT INTO round_records (upload_id, seq, round_no, money_before, stake, coins, caught, won_gold, coin_value, "
         "caught_gold_0, caught_gold_1, caught_gold_2, caught_gold_3, caught_gold_4, "
-        "missed_gold_0, missed_gold_1, missed_gold_2, missed_gold_3, missed_gold_4) VALUES (" + recordMarks + ")";
-    for (size_t seq = 0; seq < p.records.size(); ++seq) {
-        const RoundRecord& r = p.records[seq];
-        std::vector<SqlValue> v = {id, static_cast<int64_t>(seq), int64_t{r.roundNo}, int64_t{r.moneyBefore},
-                                   int64_t{r.stake}, int64_t{r.coins}, int64_t{r.caught}, int64_t{r.wonGold},
-                                   int64_t{r.coinValue}};
-        for (int32_t g : r.caughtGold) v.emplace_back(int64_t{g});
-        for (int32_t g : r.missedGold) v.emplace_back(int64_t{g});
-        SqlResult rec = m_db->exec(insertRecord, v);
+        "missed_gold_0, missed_gold_1, missed_gold_2, missed_gold_3, missed_gold_4) VALUES ";
+    for (size_t first = 0; first < p.records.size(); first += kRowsAStatement) {
+        const size_t rows = std::min(kRowsAStatement, p.records.size() - first);
+        std::string sql = insertRecords;
+        std::vector<SqlValue> v;
+        v.reserve(rows * kColumns);
+        for (size_t seq = first; seq < first + rows; ++seq) {
+            const RoundRecord& r = p.records[seq];
+            sql += seq == first ? "(" : ", (";
+            for (size_t c = 0; c < kColumns; ++c) sql += (c ? ", $" : "$") + std::to_string(v.size() + c + 1);
+            sql += ")";
+            for (int64_t x : {int64_t{id}, static_cast<int64_t>(seq), int64_t{r.roundNo}, int64_t{r.moneyBefore},
+                              int64_t{r.stake}, int64_t{r.coins}, int64_t{r.caught}, int64_t{r.wonGold},
+                              int64_t{r.coinValue}}) {
+                v.emplace_back(x);
+            }
+            for (int32_t g : r.caughtGold) v.emplace_back(int64_t{g});
+            for (int32_t g : r.missedGold) v.emplace_back(int64_t{g});
+        }
+        SqlResult rec = m_db->exec(sql, v);
         if (!rec) {
             error = rec.error;
             return false;
