@@ -1,6 +1,9 @@
 // The PostgreSQL backend over libpq: values travel apart from the statement (text, blobs as binary).
 #include <libpq-fe.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "server/Sql.h"
 
 namespace server {
@@ -52,8 +55,16 @@ public:
             values[i] = texts[i].data();
             lengths[i] = static_cast<int>(texts[i].size());
         }
-        PGresult* res = PQexecParams(m_conn, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                                     lengths.data(), formats.data(), 0);
+        // The same few statements run for every upload: each is parsed and planned once a connection.
+        auto found = m_prepared.find(sql);
+        if (found == m_prepared.end()) {
+            const std::string name = "s" + std::to_string(m_prepared.size());
+            SqlResult made = Collect(PQprepare(m_conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
+            if (!made) return made;
+            found = m_prepared.emplace(sql, name).first;
+        }
+        PGresult* res = PQexecPrepared(m_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                       lengths.data(), formats.data(), 0);
         return Collect(res);
     }
 
@@ -62,6 +73,7 @@ public:
     bool healthy() override { return PQstatus(m_conn) == CONNECTION_OK; }
 
     bool reconnect() override {
+        m_prepared.clear();  // they belonged to the session that went
         PQreset(m_conn);
         return healthy();
     }
@@ -98,6 +110,7 @@ private:
     }
 
     PGconn* m_conn;
+    std::unordered_map<std::string, std::string> m_prepared;  // statement text -> its name in the session
 };
 
 void IgnoreNotice(void*, const char*) {}
