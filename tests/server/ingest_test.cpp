@@ -97,12 +97,17 @@ TEST_F(IngestOutageTest, UploadsWaitInTheSpoolAndArriveInOrder) {
     EXPECT_EQ(SubmitAndWait(ingest, 2), 200);  // spooled
     EXPECT_EQ(SubmitAndWait(ingest, 3), 200);
     EXPECT_FALSE(server::Spool(spool).Empty());
+    ingest.Note(server::UploadRefusal{100, "p", 413, 9});  // a count kept through the outage too
+    EXPECT_EQ(SubmitAndWait(ingest, 5), 200);
     Allow();
     EXPECT_EQ(SubmitAndWait(ingest, 4), 200);
     EXPECT_TRUE(server::Spool(spool).Empty());
     const auto uploads = storage->Uploads(false);
-    ASSERT_EQ(uploads.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(uploads[i].body, Upload(i + 1));
+    ASSERT_EQ(uploads.size(), 5u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(uploads[i].body, Upload(i + 1));
+    EXPECT_EQ(uploads[3].body, Upload(5));
+    EXPECT_EQ(uploads[4].body, Upload(4));
+    EXPECT_EQ(storage->RefusalCount(413), 1);
 }
 
 TEST_F(IngestOutageTest, NoDatabaseAndNoSpoolIs503) {
@@ -114,15 +119,30 @@ TEST_F(IngestOutageTest, NoDatabaseAndNoSpoolIs503) {
     Allow();
 }
 
-TEST(Spool, ATornTailIsLeftOut) {
+TEST(Spool, KeepsEveryKindOfRecordAndLeavesOutATornTail) {
     test::TempDir dir;
     server::Spool spool(dir.file("spool"));
-    ASSERT_TRUE(spool.Append({{1, "a", "text=1"}, {2, "b", std::string("text=\0\xff", 7)}}));
-    test::writeFile(dir.file("spool"), test::readFile(dir.file("spool")) + "MSP1\x05");
-    const auto read = spool.Read();
-    ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[1].body, std::string("text=\0\xff", 7));
-    EXPECT_EQ(read[1].time, 2);
+    server::WriteBatch batch;
+    batch.uploads = {{1, "a", "text=1"}, {2, "b", std::string("text=\0\xff", 7)}};
+    batch.oddsRequests = {{3, "c", "8", std::nullopt, "0123456789abcdef0123456789abcdef", 4, 200},
+                          {5, "d", std::nullopt, std::string("\0", 1), std::nullopt, std::nullopt, 404}};
+    batch.refusals = {{6, "e", 413, 5000000}};
+    ASSERT_TRUE(spool.Append(batch));
+    test::writeFile(dir.file("spool"), test::readFile(dir.file("spool")) + "MSP1U\x05");
+    const server::WriteBatch read = spool.Read();
+    ASSERT_EQ(read.uploads.size(), 2u);
+    EXPECT_EQ(read.uploads[1].body, std::string("text=\0\xff", 7));
+    EXPECT_EQ(read.uploads[1].time, 2);
+    ASSERT_EQ(read.oddsRequests.size(), 2u);
+    EXPECT_EQ(read.oddsRequests[0].gameid, "8");
+    EXPECT_FALSE(read.oddsRequests[0].versionAsked);
+    EXPECT_EQ(read.oddsRequests[0].macimei, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(read.oddsRequests[0].versionServed, 4);
+    EXPECT_EQ(read.oddsRequests[1].versionAsked, std::string("\0", 1));
+    EXPECT_FALSE(read.oddsRequests[1].versionServed);
+    EXPECT_EQ(read.oddsRequests[1].status, 404);
+    ASSERT_EQ(read.refusals.size(), 1u);
+    EXPECT_EQ(read.refusals[0].length, 5000000);
     ASSERT_TRUE(spool.Clear());
     EXPECT_TRUE(spool.Empty());
 }

@@ -64,10 +64,8 @@ void Ingest::Loop() {
 bool Ingest::Replay() {
     if (m_spool.Empty()) return true;
     if (!m_storage.Healthy() && !m_storage.Reconnect()) return false;
-    std::vector<IncomingUpload> spooled = m_spool.Read();
     // All of it or none: a partial replay would commit the first chunks twice after a later failure.
-    WriteBatch batch;
-    batch.uploads = std::move(spooled);
+    const WriteBatch batch = m_spool.Read();
     std::string error;
     if (!m_storage.Commit(batch, nullptr, error)) return false;
     // Past this point a crash replays the spool again: the repeats are found as duplicates.
@@ -82,9 +80,8 @@ void Ingest::Write(WriteBatch batch, std::vector<Done> done) {
         for (Done& d : done) d(200);
         return;
     }
-    // Not committed: the uploads keep their order behind what the spool holds; the request records and
-    // refusals are only counts, and wait for the next commit no longer.
-    const bool kept = batch.uploads.empty() || m_spool.Append(batch.uploads);
+    // Not committed: everything waits in the spool, the uploads in their order behind what it holds already.
+    const bool kept = m_spool.Append(batch);
     if (!spooled && !m_storage.Healthy()) m_storage.Reconnect();
     for (Done& d : done) d(kept ? 200 : 503);
 }

@@ -1,5 +1,6 @@
-// The local spool: uploads that could not be committed, appended and synced before they are acknowledged,
-// and replayed in order once the database is back. A record torn by a crash was never acknowledged.
+// The local spool: what could not be committed (uploads, and the records of odds requests and refusals beside
+// them), appended and synced before an upload is acknowledged, and replayed in order once the database is back.
+// A record torn by a crash was never acknowledged.
 #pragma once
 
 #include <string>
@@ -13,10 +14,10 @@ class Spool {
 public:
     explicit Spool(std::string path) : m_path(std::move(path)) {}
 
-    // Appends and syncs every upload, or returns false (nothing acknowledged then).
-    bool Append(const std::vector<IncomingUpload>& uploads);
+    // Appends and syncs the whole batch, or returns false (nothing acknowledged then).
+    bool Append(const WriteBatch& batch);
     // The whole records in order; a torn tail is left out.
-    std::vector<IncomingUpload> Read() const;
+    WriteBatch Read() const;
     bool Empty() const;
     // Empties the file once its records are committed.
     bool Clear();
