@@ -7,9 +7,11 @@ play_pkgs=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libcurl4-openssl-dev libtinyxml-dev libfontconfig-dev libsodium-dev libpng-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev libebur128-dev libvorbis-dev libogg-dev
-  fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils)
+  fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils
+  libboost1.81-dev libsqlite3-dev libpq-dev)  # the companion server, which play.sh starts beside the game
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
+  postgresql  # the server's tests start a throwaway PostgreSQL 15 cluster
   chromium chromium-driver python3-selenium  # the operator page's browser suite, headless
   clang libclang-rt-14-dev llvm  # fuzz targets: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
   file desktop-file-utils appstream lintian debootstrap)  # the .deb: cpack's shlibdeps, its validators, scripts/check-deb.sh

@@ -1,0 +1,54 @@
+// The game's three services on one listener: the odds answer, the time and the statistics upload, at the paths
+// the game's client asks for.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "server/Http.h"
+#include "server/Ingest.h"
+#include "server/Storage.h"
+
+namespace server {
+
+inline constexpr const char* kOddsPath = "/Mirefin/chance!getConfig.action";
+inline constexpr const char* kTimePath = "/PayServer/TimeServlet";
+inline constexpr const char* kStatsPath = "/Mirefin/getData!getData.action";
+inline constexpr size_t kMaxOddsQueryBytes = 2048;
+
+// Seconds since 1970 as the services see them.
+using Clock = std::function<int64_t()>;
+Clock SystemClock(int64_t offsetSeconds = 0);
+
+class GameService {
+public:
+    GameService(Storage& storage, Ingest& ingest, Clock clock);
+
+    void Handle(HttpRequest request, Reply reply);
+    // A body refused before it was read whole (too large): counted.
+    void RefusedTooLarge(const std::string& peer, uint64_t length);
+
+private:
+    HttpResponse Odds(const HttpRequest& request);
+    HttpResponse Time(const HttpRequest& request);
+    void Stats(HttpRequest request, Reply reply);
+    std::optional<OddsVersion> Latest();
+
+    Storage& m_storage;
+    Ingest& m_ingest;
+    Clock m_clock;
+    // The latest version, read again at most once a second: a publish from the command line shows within it.
+    std::mutex m_cacheMutex;
+    std::optional<OddsVersion> m_cached;
+    std::chrono::steady_clock::time_point m_cachedAt;
+};
+
+// A player identifier as the game makes it: 32 lowercase hexadecimal digits.
+bool IsPlayerId(std::string_view text);
+
+}  // namespace server

@@ -1,0 +1,202 @@
+#include "server/HttpListener.h"
+
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <charconv>
+#include <optional>
+
+namespace server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+HttpResponse PlainResponse(int status, std::string body) {
+    HttpResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+struct HttpListener::Shared {
+    ListenLimits limits;
+    HttpHandler handler;
+    TooLarge tooLarge;
+    std::mutex mutex;
+    std::map<std::string, int> perAddress;  // open connections by remote address
+
+    bool Enter(const std::string& peer) {
+        std::lock_guard<std::mutex> lock(mutex);
+        int& n = perAddress[peer];
+        if (n >= limits.connectionsPerAddress) return false;
+        ++n;
+        return true;
+    }
+    void Leave(const std::string& peer) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = perAddress.find(peer);
+        if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    }
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, std::shared_ptr<HttpListener::Shared> shared, std::string peer)
+        : m_stream(std::move(socket)), m_shared(std::move(shared)), m_peer(std::move(peer)) {}
+    ~Session() { m_shared->Leave(m_peer); }
+
+    void Start() {
+        asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->Read(); });
+    }
+
+private:
+    void Read() {
+        m_parser.emplace();
+        m_parser->header_limit(static_cast<std::uint32_t>(m_shared->limits.headerBytes));
+        m_parser->body_limit(m_shared->limits.bodyBytes);
+        m_stream.expires_after(m_shared->limits.requestTime);
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::header_limit) return Fail(431, "request header fields too large");
+        if (ec == http::error::body_limit) {
+            // The refusal may come as the Content-Length field is read, before the header is done.
+            uint64_t length = 0;
+            const beast::string_view announced = m_parser->get()[http::field::content_length];
+            std::from_chars(announced.data(), announced.data() + announced.size(), length);
+            if (m_shared->tooLarge) m_shared->tooLarge(m_peer, length);
+            return Fail(413, "payload too large");
+        }
+        if (ec) return Close();  // the peer went, the time ran out, or what came was no HTTP
+        m_stream.expires_never();  // the service may wait for a commit
+        http::request<http::string_body> req = m_parser->release();
+        m_keepAlive = req.keep_alive();
+        m_version = req.version();
+        HttpRequest request{std::string(req.method_string()), std::string(req.target()), std::move(req.body()), m_peer};
+        auto self = shared_from_this();
+        m_shared->handler(std::move(request), [self](HttpResponse response) {
+            asio::post(self->m_stream.get_executor(),
+                       [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+        });
+    }
+
+    void Fail(int status, const char* text) {
+        m_keepAlive = false;
+        m_version = 11;
+        Write(PlainResponse(status, text));
+    }
+
+    void Write(HttpResponse r) {
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status), m_version);
+        res->set(http::field::content_type, r.contentType);
+        for (auto& [name, value] : r.headers) res->set(name, value);
+        res->keep_alive(m_keepAlive);
+        const size_t size = r.body.size();
+        if (!r.headOnly) res->body() = std::move(r.body);
+        res->content_length(size);
+        m_stream.expires_after(m_shared->limits.requestTime);
+        http::async_write(m_stream, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
+            if (ec || !self->m_keepAlive) return self->Close();
+            self->Read();
+        });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        m_stream.close();
+    }
+
+    beast::tcp_stream m_stream;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::shared_ptr<HttpListener::Shared> m_shared;
+    std::string m_peer;
+    bool m_keepAlive = false;
+    unsigned m_version = 11;
+};
+
+}  // namespace
+
+HttpListener::HttpListener(asio::io_context& io, ListenLimits limits, HttpHandler handler, TooLarge tooLarge)
+    : m_io(io), m_acceptor(asio::make_strand(io)), m_shared(std::make_shared<Shared>()) {
+    m_shared->limits = limits;
+    m_shared->handler = std::move(handler);
+    m_shared->tooLarge = std::move(tooLarge);
+}
+
+HttpListener::~HttpListener() { Close(); }
+
+bool HttpListener::Listen(const std::string& host, uint16_t port, std::string& error) {
+    beast::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec) {
+        error = "not an IP address: " + host;
+        return false;
+    }
+    const tcp::endpoint endpoint(address, port);
+    m_acceptor.open(endpoint.protocol(), ec);
+    if (!ec) m_acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) m_acceptor.bind(endpoint, ec);
+    if (!ec) m_acceptor.listen(m_shared->limits.backlog, ec);
+    if (ec) {
+        error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+        return false;
+    }
+    m_port = m_acceptor.local_endpoint().port();
+    Accept();
+    return true;
+}
+
+void HttpListener::Close() {
+    beast::error_code ignored;
+    m_acceptor.close(ignored);
+}
+
+void HttpListener::Accept() {
+    m_acceptor.async_accept(asio::make_strand(m_io), [this, shared = m_shared](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;  // closed
+        if (!ec) {
+            beast::error_code ignored;
+            const tcp::endpoint remote = socket.remote_endpoint(ignored);
+            // Small answers go out at once rather than waiting for a delayed ACK.
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::string peer = remote.address().to_string();
+            if (shared->Enter(peer)) {
+                std::make_shared<Session>(std::move(socket), shared, std::move(peer))->Start();
+            } else {
+                socket.close(ignored);  // refused: too many from this address
+            }
+        }
+        if (m_acceptor.is_open()) Accept();
+    });
+}
+
+bool SplitHostPort(const std::string& text, std::string& host, uint16_t& port) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string digits = text.substr(colon + 1);
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || value > 65535) return false;
+    port = static_cast<uint16_t>(value);
+    beast::error_code bad;
+    asio::ip::make_address(host, bad);
+    return !bad;
+}
+
+bool IsLoopback(const std::string& host) {
+    beast::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    return !ec && address.is_loopback();
+}
+
+}  // namespace server

@@ -1,0 +1,133 @@
+// The PostgreSQL backend over libpq: values travel apart from the statement (text, blobs as binary).
+#include <libpq-fe.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "server/Sql.h"
+
+namespace server {
+
+namespace {
+
+constexpr Oid kByteaOid = 17;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+// bytea in text results: "\x" and two hex digits a byte.
+std::string DecodeBytea(const char* text, size_t size) {
+    std::string out;
+    if (size < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text, size);
+    out.reserve((size - 2) / 2);
+    for (size_t i = 2; i + 1 < size; i += 2) out += static_cast<char>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
+    return out;
+}
+
+class PostgresConnection final : public SqlConnection {
+public:
+    explicit PostgresConnection(PGconn* conn) : m_conn(conn) {}
+    ~PostgresConnection() override { PQfinish(m_conn); }
+
+    Dialect dialect() const override { return Dialect::Postgres; }
+
+    SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params) override {
+        std::vector<std::string> texts(params.size());
+        std::vector<const char*> values(params.size(), nullptr);
+        std::vector<int> lengths(params.size(), 0);
+        std::vector<int> formats(params.size(), 0);
+        for (size_t i = 0; i < params.size(); ++i) {
+            const SqlValue& v = params[i];
+            if (const auto* n = std::get_if<int64_t>(&v)) {
+                texts[i] = std::to_string(*n);
+            } else if (const auto* s = std::get_if<std::string>(&v)) {
+                texts[i] = *s;
+            } else if (const auto* b = std::get_if<Blob>(&v)) {
+                texts[i] = b->bytes;
+                formats[i] = 1;
+            } else {
+                continue;  // NULL
+            }
+            values[i] = texts[i].data();
+            lengths[i] = static_cast<int>(texts[i].size());
+        }
+        // The same few statements run for every upload: each is parsed and planned once a connection.
+        auto found = m_prepared.find(sql);
+        if (found == m_prepared.end()) {
+            const std::string name = "s" + std::to_string(m_prepared.size());
+            SqlResult made = Collect(PQprepare(m_conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
+            if (!made) return made;
+            found = m_prepared.emplace(sql, name).first;
+        }
+        PGresult* res = PQexecPrepared(m_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                       lengths.data(), formats.data(), 0);
+        return Collect(res);
+    }
+
+    SqlResult script(const std::string& sql) override { return Collect(PQexec(m_conn, sql.c_str())); }
+
+    bool healthy() override { return PQstatus(m_conn) == CONNECTION_OK; }
+
+    bool reconnect() override {
+        m_prepared.clear();  // they belonged to the session that went
+        PQreset(m_conn);
+        return healthy();
+    }
+
+private:
+    SqlResult Collect(PGresult* res) {
+        SqlResult result;
+        const ExecStatusType status = PQresultStatus(res);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            result.error = PQresultErrorMessage(res);
+            if (result.error.empty()) result.error = PQerrorMessage(m_conn);
+            while (!result.error.empty() && result.error.back() == '\n') result.error.pop_back();
+            PQclear(res);
+            return result;
+        }
+        const int rows = PQntuples(res), cols = PQnfields(res);
+        result.rows.reserve(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            SqlRow row;
+            for (int c = 0; c < cols; ++c) {
+                if (PQgetisnull(res, r, c)) {
+                    row.emplace_back();
+                    continue;
+                }
+                const char* text = PQgetvalue(res, r, c);
+                const size_t size = static_cast<size_t>(PQgetlength(res, r, c));
+                row.emplace_back(PQftype(res, c) == kByteaOid ? DecodeBytea(text, size) : std::string(text, size));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        result.ok = true;
+        PQclear(res);
+        return result;
+    }
+
+    PGconn* m_conn;
+    std::unordered_map<std::string, std::string> m_prepared;  // statement text -> its name in the session
+};
+
+void IgnoreNotice(void*, const char*) {}
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo, std::string& error) {
+    PGconn* conn = PQconnectdb(conninfo.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        PQfinish(conn);
+        return nullptr;
+    }
+    // "relation already exists, skipping" and the like are not the operator's business.
+    PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
+    return std::make_unique<PostgresConnection>(conn);
+}
+
+}  // namespace server

@@ -1,0 +1,113 @@
+#include "server/Server.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "server/Odds.h"
+
+namespace server {
+
+std::unique_ptr<Storage> OpenMigrated(const std::string& database, std::string& error) {
+    std::unique_ptr<Storage> storage = Storage::Open(database, error);
+    if (!storage) return nullptr;
+    Storage::MigrateResult migrated = storage->Migrate();
+    if (!migrated.ok) {
+        error = migrated.error;
+        return nullptr;
+    }
+    return storage;
+}
+
+bool EnsureFirstVersion(Storage& storage, const std::string& oddsFile, int64_t now, std::string& error) {
+    if (storage.LatestOdds()) return true;
+    std::ifstream in(oddsFile, std::ios::binary);
+    if (oddsFile.empty() || !in) {
+        error = "the database has no odds yet and the package's odds file cannot be read (--odds-file FILE): " + oddsFile;
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PublishResult first = storage.Publish(0, "package", "the package's GLData.data", AnswerFromOddsFile(bytes), now);
+    // Another server on the same database may have made it first.
+    if (first.status == PublishResult::Status::Published || storage.LatestOdds()) return true;
+    error = "cannot store version 1: " + first.error;
+    return false;
+}
+
+Server::Server(ServerOptions options) : m_options(std::move(options)) {}
+
+Server::~Server() { Stop(); }
+
+bool Server::Start(std::string& error) {
+    std::string gameHost, operatorHost;
+    uint16_t gamePort = 0, operatorPort = 0;
+    if (!SplitHostPort(m_options.gameListen, gameHost, gamePort)) {
+        error = "--game-listen: expected HOST:PORT, got \"" + m_options.gameListen + "\"";
+        return false;
+    }
+    if (!SplitHostPort(m_options.operatorListen, operatorHost, operatorPort)) {
+        error = "--operator-listen: expected HOST:PORT, got \"" + m_options.operatorListen + "\"";
+        return false;
+    }
+    if (!m_options.tlsCert.empty() || !m_options.tlsKey.empty()) {
+        error = "--tls-cert/--tls-key: this build serves the operator page without TLS; keep it on loopback";
+        return false;
+    }
+    if (!IsLoopback(operatorHost)) {
+        error = "--operator-listen " + m_options.operatorListen + " is not a loopback address and no TLS is set up";
+        return false;
+    }
+    m_storage = OpenMigrated(m_options.database, error);
+    if (!m_storage) return false;
+    const Clock clock = SystemClock(m_options.clockOffset);
+    if (!EnsureFirstVersion(*m_storage, m_options.oddsFile, clock(), error)) return false;
+    const int reparsed = m_storage->Reparse(false);
+    if (reparsed < 0) {
+        error = "cannot parse the stored uploads again";
+        return false;
+    }
+    m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool);
+    m_service = std::make_unique<GameService>(*m_storage, *m_ingest, clock);
+    GameService* service = m_service.get();
+    m_game = std::make_unique<HttpListener>(
+        m_io, m_options.limits, [service](HttpRequest r, Reply reply) { service->Handle(std::move(r), std::move(reply)); },
+        [service](const std::string& peer, uint64_t length) { service->RefusedTooLarge(peer, length); });
+    ListenLimits operatorLimits = m_options.limits;
+    m_operator = std::make_unique<HttpListener>(m_io, operatorLimits, [](HttpRequest, Reply reply) {
+        reply(PlainResponse(404, "the operator page is not part of this build yet"));
+    });
+    if (!m_game->Listen(gameHost, gamePort, error) || !m_operator->Listen(operatorHost, operatorPort, error)) return false;
+    if (!m_options.portFile.empty()) {
+        const std::string temp = m_options.portFile + ".tmp";
+        {
+            std::ofstream out(temp, std::ios::trunc);
+            out << "game " << m_game->port() << "\noperator " << m_operator->port() << "\n";
+            if (!out.flush()) {
+                error = "cannot write the port file " + m_options.portFile;
+                return false;
+            }
+        }
+        std::rename(temp.c_str(), m_options.portFile.c_str());  // whole or absent for a reader
+    }
+    for (int i = 0; i < std::max(1, m_options.threads); ++i) m_threads.emplace_back([this] { m_io.run(); });
+    return true;
+}
+
+void Server::Stop() {
+    if (m_stopped) return;
+    m_stopped = true;
+    // Everything acknowledged is committed before the threads that write the answers end.
+    if (m_ingest) m_ingest->Stop();
+    m_io.stop();
+    for (std::thread& t : m_threads) t.join();
+    m_threads.clear();
+    m_game.reset();
+    m_operator.reset();
+    // Answers still queued hold connections: they go while the io_context they belong to still exists.
+    m_service.reset();
+    m_ingest.reset();
+    if (!m_options.portFile.empty() && m_storage) std::remove(m_options.portFile.c_str());
+}
+
+}  // namespace server

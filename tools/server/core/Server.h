@@ -1,0 +1,60 @@
+// The running server: storage, writer, the game's listener and the operator's, on a pool of threads.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/GameService.h"
+#include "server/HttpListener.h"
+#include "server/Ingest.h"
+#include "server/Storage.h"
+
+namespace server {
+
+struct ServerOptions {
+    std::string database;  // an SQLite path, or PostgreSQL ("postgresql://..." or a conninfo)
+    std::string spool;     // the spool file
+    std::string oddsFile;  // the package's "GLData.data": version 1 of a fresh database
+    std::string gameListen = "127.0.0.1:8080";
+    std::string operatorListen = "127.0.0.1:8081";
+    std::string tlsCert, tlsKey;
+    std::string portFile;  // "game PORT\noperator PORT\n" once listening
+    int64_t clockOffset = 0;
+    ListenLimits limits;
+    int threads = 2;
+};
+
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    ~Server();
+
+    // Opens and migrates the storage, makes version 1 if there is none, listens. False with one line in error.
+    bool Start(std::string& error);
+    void Stop();
+    uint16_t gamePort() const { return m_game ? m_game->port() : 0; }
+    uint16_t operatorPort() const { return m_operator ? m_operator->port() : 0; }
+    Storage& storage() { return *m_storage; }
+
+private:
+    ServerOptions m_options;
+    std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<Ingest> m_ingest;
+    std::unique_ptr<GameService> m_service;
+    boost::asio::io_context m_io;
+    std::unique_ptr<HttpListener> m_game, m_operator;
+    std::vector<std::thread> m_threads;
+    bool m_stopped = false;
+};
+
+// Opens and migrates, for the commands that work on the database alone. Null with one line in error.
+std::unique_ptr<Storage> OpenMigrated(const std::string& database, std::string& error);
+
+// Version 1 from the package's odds file on a database that has no version yet.
+bool EnsureFirstVersion(Storage& storage, const std::string& oddsFile, int64_t now, std::string& error);
+
+}  // namespace server

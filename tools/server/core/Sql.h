@@ -1,0 +1,49 @@
+// A database connection as the storage sees it: parameterised statements in one SQL text both backends read
+// ("$1", "$2"... placeholders), values passed apart from the text, rows read back as bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+// Bytes stored as a blob (SQLite BLOB, PostgreSQL bytea), as opposed to text.
+struct Blob {
+    std::string bytes;
+};
+
+using SqlValue = std::variant<std::nullptr_t, int64_t, std::string, Blob>;
+using SqlRow = std::vector<std::optional<std::string>>;  // each column as text (a blob as its bytes), nullopt for NULL
+
+struct SqlResult {
+    bool ok = false;
+    std::string error;  // the backend's message when !ok
+    std::vector<SqlRow> rows;
+
+    explicit operator bool() const { return ok; }
+};
+
+enum class Dialect { Sqlite, Postgres };
+
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+    virtual Dialect dialect() const = 0;
+    // One statement. Blob columns come back as their bytes.
+    virtual SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params = {}) = 0;
+    // Several statements, no parameters (schema changes).
+    virtual SqlResult script(const std::string& sql) = 0;
+    // False once the server went away; reconnect() tries again.
+    virtual bool healthy() = 0;
+    virtual bool reconnect() = 0;
+};
+
+// "postgresql://..." / "postgres://..." or a conninfo with "=" in it opens PostgreSQL; anything else is a
+// path of an SQLite file. Null, with the reason in error, when it cannot be opened.
+std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error);
+
+}  // namespace server

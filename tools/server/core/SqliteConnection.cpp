@@ -1,0 +1,142 @@
+// The SQLite backend: one file, write-ahead log, every commit synced.
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/Sql.h"
+
+namespace server {
+
+std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo, std::string& error);
+
+namespace {
+
+class SqliteConnection final : public SqlConnection {
+public:
+    explicit SqliteConnection(sqlite3* db) : m_db(db) {}
+    ~SqliteConnection() override {
+        for (auto& [sql, prepared] : m_statements) sqlite3_finalize(prepared.stmt);
+        sqlite3_close_v2(m_db);
+    }
+
+    Dialect dialect() const override { return Dialect::Sqlite; }
+
+    SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params) override {
+        SqlResult result;
+        // The same few statements run for every upload: each is prepared once.
+        Prepared& prepared = m_statements[sql];
+        if (!prepared.stmt) {
+            if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &prepared.stmt, nullptr) != SQLITE_OK) {
+                result.error = sqlite3_errmsg(m_db);
+                m_statements.erase(sql);
+                return result;
+            }
+            // SQLite numbers "$N" in order of first appearance: where each $N is bound, as PostgreSQL reads it.
+            const int count = sqlite3_bind_parameter_count(prepared.stmt);
+            for (int at = 1; at <= count; ++at) {
+                const char* name = sqlite3_bind_parameter_name(prepared.stmt, at);
+                if (!name || name[0] != '$') continue;
+                const size_t n = std::strtoul(name + 1, nullptr, 10);
+                if (n == 0) continue;
+                if (prepared.slots.size() < n) prepared.slots.resize(n, 0);
+                prepared.slots[n - 1] = at;
+            }
+        }
+        sqlite3_stmt* stmt = prepared.stmt;
+        for (size_t i = 0; i < params.size() && i < prepared.slots.size(); ++i) {
+            const int at = prepared.slots[i];
+            if (at == 0) continue;
+            const SqlValue& v = params[i];
+            if (std::holds_alternative<std::nullptr_t>(v)) {
+                sqlite3_bind_null(stmt, at);
+            } else if (const auto* n = std::get_if<int64_t>(&v)) {
+                sqlite3_bind_int64(stmt, at, *n);
+            } else if (const auto* s = std::get_if<std::string>(&v)) {
+                sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            } else {
+                const Blob& b = std::get<Blob>(v);
+                sqlite3_bind_blob64(stmt, at, b.bytes.data(), b.bytes.size(), SQLITE_TRANSIENT);
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            SqlRow row;
+            const int n = sqlite3_column_count(stmt);
+            for (int c = 0; c < n; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                    row.emplace_back();
+                    continue;
+                }
+                const void* data = sqlite3_column_blob(stmt, c);
+                const int size = sqlite3_column_bytes(stmt, c);
+                row.emplace_back(std::string(static_cast<const char*>(data), data ? static_cast<size_t>(size) : 0));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            result.error = sqlite3_errmsg(m_db);
+            result.rows.clear();
+        } else {
+            result.ok = true;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return result;
+    }
+
+    SqlResult script(const std::string& sql) override {
+        SqlResult result;
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            result.error = message ? message : sqlite3_errmsg(m_db);
+            sqlite3_free(message);
+            return result;
+        }
+        result.ok = true;
+        return result;
+    }
+
+    bool healthy() override { return true; }
+    bool reconnect() override { return true; }
+
+private:
+    sqlite3* m_db;
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<int> slots;  // slots[N - 1]: the position "$N" binds to, 0 when absent
+    };
+    std::unordered_map<std::string, Prepared> m_statements;
+};
+
+bool IsPostgresTarget(const std::string& target) {
+    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0 ||
+           target.find('=') != std::string::npos;
+}
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error) {
+    if (IsPostgresTarget(target)) return OpenPostgres(target, error);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = "cannot open the database " + target + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto connection = std::make_unique<SqliteConnection>(db);
+    // An acknowledged upload must survive a power cut: the log is synced at every commit.
+    SqlResult set = connection->script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    if (!set) {
+        error = "cannot set up the database " + target + ": " + set.error;
+        return nullptr;
+    }
+    return connection;
+}
+
+}  // namespace server

@@ -1,0 +1,415 @@
+#include "server/Storage.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "server/Migrations.h"
+#include "server/Odds.h"
+
+namespace server {
+
+namespace {
+
+int64_t Int(const std::optional<std::string>& text) {
+    int64_t v = 0;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), v);
+    return v;
+}
+
+std::string Text(const std::optional<std::string>& text) { return text.value_or(""); }
+
+SqlValue OptBlob(const std::optional<std::string>& v) {
+    if (!v) return nullptr;
+    return Blob{*v};
+}
+
+OddsVersion OddsFromRow(const SqlRow& r) {
+    return {Int(r[0]), Text(r[1]), Int(r[2]), Text(r[3]), Text(r[4]), Text(r[5])};
+}
+
+StoredUpload UploadFromRow(const SqlRow& r) {
+    StoredUpload u;
+    u.id = Int(r[0]);
+    u.time = Int(r[1]);
+    u.peer = Text(r[2]);
+    u.body = Text(r[3]);
+    u.device = r[4];
+    u.parseState = Text(r[5]);
+    u.parseError = Text(r[6]);
+    u.parserVersion = static_cast<int>(Int(r[7]));
+    u.duplicate = Int(r[8]) != 0;
+    return u;
+}
+
+constexpr const char* kUploadColumns =
+    "id, time, peer, body, device, parse_state, parse_error, parser_version, duplicate";
+
+}  // namespace
+
+std::unique_ptr<Storage> Storage::Open(const std::string& target, std::string& error) {
+    std::unique_ptr<SqlConnection> db = OpenDatabase(target, error);
+    if (!db) return nullptr;
+    return std::unique_ptr<Storage>(new Storage(std::move(db)));
+}
+
+SqlResult Storage::Exec(const std::string& sql, const std::vector<SqlValue>& params) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_db->exec(sql, params);
+}
+
+bool Storage::Begin() {
+    // SQLite: take the write lock now, so a transaction never fails half-way for want of it.
+    return m_db->script(m_db->dialect() == Dialect::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN").ok;
+}
+
+void Storage::Abort() { m_db->script("ROLLBACK"); }
+
+int Storage::SchemaVersion() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SqlResult r = m_db->exec("SELECT version FROM schema_version");
+    if (!r || r.rows.empty()) return -1;
+    return static_cast<int>(Int(r.rows[0][0]));
+}
+
+Storage::MigrateResult Storage::Migrate(int upTo) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    MigrateResult result;
+    auto fail = [&](const std::string& what, const std::string& why) {
+        Abort();
+        result.error = what + ": " + why;
+        return result;
+    };
+    if (!Begin()) return fail("cannot start a transaction", "the database is not reachable");
+    SqlResult made = m_db->script("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    if (!made) return fail("cannot create schema_version", made.error);
+    SqlResult read = m_db->exec("SELECT version FROM schema_version");
+    if (!read) return fail("cannot read schema_version", read.error);
+    if (read.rows.empty()) {
+        SqlResult first = m_db->exec("INSERT INTO schema_version (version) VALUES (0)");
+        if (!first) return fail("cannot write schema_version", first.error);
+    }
+    if (!m_db->script("COMMIT").ok) return fail("cannot commit", "schema_version");
+    result.from = read.rows.empty() ? 0 : static_cast<int>(Int(read.rows[0][0]));
+    result.to = result.from;
+    if (result.from > LatestSchemaVersion()) {
+        result.error = "the database's schema version " + std::to_string(result.from) +
+                       " is newer than this server's " + std::to_string(LatestSchemaVersion()) +
+                       ": run a newer mirefin-server";
+        return result;
+    }
+    for (const Migration& m : Migrations()) {
+        if (m.version <= result.to || (upTo >= 0 && m.version > upTo)) continue;
+        const std::string step = "migration " + std::to_string(m.version);
+        if (!Begin()) return fail(step, "cannot start a transaction");
+        SqlResult applied = m_db->script(MigrationSql(m, m_db->dialect()));
+        if (!applied) return fail(step, applied.error);
+        SqlResult noted = m_db->exec("UPDATE schema_version SET version = $1", {int64_t{m.version}});
+        if (!noted) return fail(step, noted.error);
+        if (!m_db->script("COMMIT").ok) return fail(step, "commit failed");
+        result.to = m.version;
+    }
+    result.ok = true;
+    return result;
+}
+
+std::optional<OddsVersion> Storage::OddsWhere(const std::string& clause, const std::vector<SqlValue>& params) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SqlResult r = m_db->exec("SELECT version, author, created, comment, hash, answer FROM odds_versions " + clause, params);
+    if (!r || r.rows.empty()) return std::nullopt;
+    return OddsFromRow(r.rows[0]);
+}
+
+std::optional<OddsVersion> Storage::LatestOdds() { return OddsWhere("ORDER BY version DESC LIMIT 1", {}); }
+
+std::optional<OddsVersion> Storage::Odds(int64_t version) { return OddsWhere("WHERE version = $1", {version}); }
+
+std::vector<OddsVersion> Storage::OddsHistory() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<OddsVersion> list;
+    SqlResult r = m_db->exec("SELECT version, author, created, comment, hash, answer FROM odds_versions ORDER BY version");
+    for (const SqlRow& row : r.rows) list.push_back(OddsFromRow(row));
+    return list;
+}
+
+PublishResult Storage::Publish(int64_t base, const std::string& author, const std::string& comment,
+                               const std::string& answer, int64_t time) {
+    PublishResult result;
+    if (std::optional<std::string> problem = CheckAnswer(answer)) {
+        result.status = PublishResult::Status::Invalid;
+        result.error = *problem;
+        return result;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!Begin()) {
+        result.error = "the database is not reachable";
+        return result;
+    }
+    SqlResult latest = m_db->exec("SELECT COALESCE(MAX(version), 0) FROM odds_versions");
+    if (!latest || latest.rows.empty()) {
+        Abort();
+        result.error = latest.error;
+        return result;
+    }
+    result.version = Int(latest.rows[0][0]);
+    if (result.version != base) {
+        Abort();
+        result.status = PublishResult::Status::Stale;
+        result.error = "the latest version is " + std::to_string(result.version) + ", not " + std::to_string(base);
+        return result;
+    }
+    SqlResult added = m_db->exec(
+        "INSERT INTO odds_versions (version, author, created, comment, hash, answer) VALUES ($1, $2, $3, $4, $5, $6)",
+        {base + 1, author, time, comment, AnswerHash(answer), answer});
+    if (!added || !m_db->script("COMMIT").ok) {
+        Abort();
+        if (!m_db->healthy()) {
+            result.error = "the database went away: " + added.error;
+            return result;
+        }
+        // Another publisher took the number first (PostgreSQL lets both read the same latest).
+        result.status = PublishResult::Status::Stale;
+        result.error = "another version was published meanwhile: " + added.error;
+        return result;
+    }
+    result.status = PublishResult::Status::Published;
+    result.version = base + 1;
+    return result;
+}
+
+PublishResult Storage::RollBackTo(int64_t old, int64_t base, const std::string& author, const std::string& comment,
+                                  int64_t time) {
+    std::optional<OddsVersion> from = Odds(old);
+    if (!from) {
+        PublishResult r;
+        r.status = PublishResult::Status::Invalid;
+        r.error = "no odds version " + std::to_string(old);
+        return r;
+    }
+    return Publish(base, author, comment.empty() ? "rollback to version " + std::to_string(old) : comment, from->answer,
+                   time);
+}
+
+bool Storage::InsertParsed(int64_t id, const ParsedUpload& p, std::string& error) {
+    std::string columns = "upload_id, device, platform, language, event";
+    std::string marks = "$1, $2, $3, $4, $5";
+    std::vector<SqlValue> values = {id, Blob{*p.device}, p.platform, p.language, int64_t{p.event}};
+    for (size_t i = 0; i < kCounterCount; ++i) {
+        columns += std::string(", ") + kCounterColumns[i];
+        marks += ", $" + std::to_string(values.size() + 1);
+        values.emplace_back(int64_t{p.counters[i]});
+    }
+    SqlResult snap = m_db->exec("INSERT INTO counter_snapshots (" + columns + ") VALUES (" + marks + ")", values);
+    if (!snap) {
+        error = snap.error;
+        return false;
+    }
+    // Many rows a statement: one round trip (PostgreSQL) and one step (SQLite) for up to kRowsAStatement records.
+    constexpr size_t kRowsAStatement = 50, kColumns = 19;
+    const std::string insertRecords =
+        "INSERT INTO round_records (upload_id, seq, round_no, money_before, stake, coins, caught, won_gold, coin_value, "
+        "caught_gold_0, caught_gold_1, caught_gold_2, caught_gold_3, caught_gold_4, "
+        "missed_gold_0, missed_gold_1, missed_gold_2, missed_gold_3, missed_gold_4) VALUES ";
+    for (size_t first = 0; first < p.records.size(); first += kRowsAStatement) {
+        const size_t rows = std::min(kRowsAStatement, p.records.size() - first);
+        std::string sql = insertRecords;
+        std::vector<SqlValue> v;
+        v.reserve(rows * kColumns);
+        for (size_t seq = first; seq < first + rows; ++seq) {
+            const RoundRecord& r = p.records[seq];
+            sql += seq == first ? "(" : ", (";
+            for (size_t c = 0; c < kColumns; ++c) sql += (c ? ", $" : "$") + std::to_string(v.size() + c + 1);
+            sql += ")";
+            for (int64_t x : {int64_t{id}, static_cast<int64_t>(seq), int64_t{r.roundNo}, int64_t{r.moneyBefore},
+                              int64_t{r.stake}, int64_t{r.coins}, int64_t{r.caught}, int64_t{r.wonGold},
+                              int64_t{r.coinValue}}) {
+                v.emplace_back(x);
+            }
+            for (int32_t g : r.caughtGold) v.emplace_back(int64_t{g});
+            for (int32_t g : r.missedGold) v.emplace_back(int64_t{g});
+        }
+        SqlResult rec = m_db->exec(sql, v);
+        if (!rec) {
+            error = rec.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Storage::InsertUpload(const IncomingUpload& u, int64_t& id, std::string& error) {
+    const std::string hash = AnswerHash(u.body);
+    SqlResult seen = m_db->exec("SELECT COUNT(*) FROM uploads WHERE body_hash = $1 AND time >= $2",
+                                {hash, u.time - kDuplicateWindowSeconds});
+    if (!seen) {
+        error = seen.error;
+        return false;
+    }
+    const bool duplicate = !seen.rows.empty() && Int(seen.rows[0][0]) > 0;
+    const ParsedUpload parsed = ParseUpload(u.body);
+    SqlResult added = m_db->exec(
+        "INSERT INTO uploads (time, peer, body, body_hash, device, parse_state, parse_error, parser_version, duplicate) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+        {u.time, u.peer, Blob{u.body}, hash, OptBlob(parsed.device), std::string(parsed.ok ? "ok" : "failed"),
+         parsed.ok ? SqlValue(nullptr) : SqlValue(parsed.error), int64_t{kUploadParserVersion},
+         int64_t{duplicate ? 1 : 0}});
+    if (!added || added.rows.empty()) {
+        error = added.error;
+        return false;
+    }
+    id = Int(added.rows[0][0]);
+    // A duplicate is kept as it came but stays out of the figures.
+    if (parsed.ok && !duplicate) return InsertParsed(id, parsed, error);
+    return true;
+}
+
+bool Storage::Commit(const WriteBatch& batch, std::vector<int64_t>* ids, std::string& error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (ids) ids->clear();
+    if (!Begin()) {
+        error = "cannot start a transaction";
+        return false;
+    }
+    auto fail = [&](const std::string& why) {
+        Abort();
+        error = why;
+        if (ids) ids->clear();
+        return false;
+    };
+    for (const IncomingUpload& u : batch.uploads) {
+        int64_t id = 0;
+        std::string why;
+        if (!InsertUpload(u, id, why)) return fail(why);
+        if (ids) ids->push_back(id);
+    }
+    for (const OddsRequestRecord& r : batch.oddsRequests) {
+        SqlResult added = m_db->exec(
+            "INSERT INTO odds_requests (time, peer, gameid, version_asked, macimei, counted, version_served, status) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+            {r.time, r.peer, OptBlob(r.gameid), OptBlob(r.versionAsked),
+             r.macimei ? SqlValue(*r.macimei) : SqlValue(nullptr), int64_t{r.macimei ? 1 : 0},
+             r.versionServed ? SqlValue(*r.versionServed) : SqlValue(nullptr), int64_t{r.status}});
+        if (!added) return fail(added.error);
+    }
+    for (const UploadRefusal& r : batch.refusals) {
+        SqlResult added = m_db->exec("INSERT INTO upload_refusals (time, peer, status, length) VALUES ($1, $2, $3, $4)",
+                                     {r.time, r.peer, int64_t{r.status}, r.length});
+        if (!added) return fail(added.error);
+    }
+    if (!m_db->script("COMMIT").ok) return fail("commit failed");
+    return true;
+}
+
+std::vector<StoredUpload> Storage::Uploads(bool failedOnly) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<StoredUpload> list;
+    SqlResult r = m_db->exec(std::string("SELECT ") + kUploadColumns + " FROM uploads" +
+                             (failedOnly ? " WHERE parse_state <> 'ok'" : "") + " ORDER BY id");
+    for (const SqlRow& row : r.rows) list.push_back(UploadFromRow(row));
+    return list;
+}
+
+std::optional<StoredUpload> Storage::Upload(int64_t id) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SqlResult r = m_db->exec(std::string("SELECT ") + kUploadColumns + " FROM uploads WHERE id = $1", {id});
+    if (!r || r.rows.empty()) return std::nullopt;
+    return UploadFromRow(r.rows[0]);
+}
+
+std::vector<RoundRecord> Storage::RoundRecords(int64_t uploadId) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SqlResult r = m_db->exec(
+        "SELECT round_no, money_before, stake, coins, caught, won_gold, coin_value, caught_gold_0, caught_gold_1, "
+        "caught_gold_2, caught_gold_3, caught_gold_4, missed_gold_0, missed_gold_1, missed_gold_2, missed_gold_3, "
+        "missed_gold_4 FROM round_records WHERE upload_id = $1 ORDER BY seq",
+        {uploadId});
+    std::vector<RoundRecord> list;
+    for (const SqlRow& row : r.rows) {
+        RoundRecord rec;
+        int32_t* fields[] = {&rec.roundNo, &rec.moneyBefore, &rec.stake, &rec.coins, &rec.caught, &rec.wonGold, &rec.coinValue};
+        for (size_t i = 0; i < 7; ++i) *fields[i] = static_cast<int32_t>(Int(row[i]));
+        for (size_t i = 0; i < 5; ++i) {
+            rec.caughtGold[i] = static_cast<int32_t>(Int(row[7 + i]));
+            rec.missedGold[i] = static_cast<int32_t>(Int(row[12 + i]));
+        }
+        list.push_back(rec);
+    }
+    return list;
+}
+
+std::optional<std::array<int64_t, kCounterCount>> Storage::CounterSnapshot(int64_t uploadId) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string columns;
+    for (const char* c : kCounterColumns) columns += (columns.empty() ? "" : ", ") + std::string(c);
+    SqlResult r = m_db->exec("SELECT " + columns + " FROM counter_snapshots WHERE upload_id = $1", {uploadId});
+    if (!r || r.rows.empty()) return std::nullopt;
+    std::array<int64_t, kCounterCount> values{};
+    for (size_t i = 0; i < kCounterCount; ++i) values[i] = Int(r.rows[0][i]);
+    return values;
+}
+
+std::vector<OddsRequestRecord> Storage::OddsRequests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<OddsRequestRecord> list;
+    SqlResult r = m_db->exec(
+        "SELECT time, peer, gameid, version_asked, macimei, version_served, status FROM odds_requests ORDER BY id");
+    for (const SqlRow& row : r.rows) {
+        OddsRequestRecord rec;
+        rec.time = Int(row[0]);
+        rec.peer = Text(row[1]);
+        rec.gameid = row[2];
+        rec.versionAsked = row[3];
+        rec.macimei = row[4];
+        if (row[5]) rec.versionServed = Int(row[5]);
+        rec.status = static_cast<int>(Int(row[6]));
+        list.push_back(rec);
+    }
+    return list;
+}
+
+int64_t Storage::RefusalCount(int status) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SqlResult r = m_db->exec("SELECT COUNT(*) FROM upload_refusals WHERE status = $1", {int64_t{status}});
+    return r && !r.rows.empty() ? Int(r.rows[0][0]) : -1;
+}
+
+int Storage::Reparse(bool failedToo) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SqlResult due = m_db->exec(
+        "SELECT id, body FROM uploads WHERE duplicate = 0 AND (($2 = 1 AND parse_state <> 'ok') OR parser_version < $1) "
+        "ORDER BY id",
+        {int64_t{kUploadParserVersion}, int64_t{failedToo ? 1 : 0}});
+    if (!due) return -1;
+    int count = 0;
+    for (const SqlRow& row : due.rows) {
+        const int64_t id = Int(row[0]);
+        const ParsedUpload parsed = ParseUpload(Text(row[1]));
+        std::string error;
+        if (!Begin()) return -1;
+        bool ok = m_db->exec("DELETE FROM round_records WHERE upload_id = $1", {id}).ok &&
+                  m_db->exec("DELETE FROM counter_snapshots WHERE upload_id = $1", {id}).ok &&
+                  m_db->exec("UPDATE uploads SET device = $1, parse_state = $2, parse_error = $3, parser_version = $4 "
+                             "WHERE id = $5",
+                             {OptBlob(parsed.device), std::string(parsed.ok ? "ok" : "failed"),
+                              parsed.ok ? SqlValue(nullptr) : SqlValue(parsed.error), int64_t{kUploadParserVersion}, id})
+                      .ok &&
+                  (!parsed.ok || InsertParsed(id, parsed, error));
+        if (!ok || !m_db->script("COMMIT").ok) {
+            Abort();
+            return -1;
+        }
+        ++count;
+    }
+    return count;
+}
+
+bool Storage::Healthy() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_db->healthy();
+}
+
+bool Storage::Reconnect() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_db->reconnect();
+}
+
+}  // namespace server

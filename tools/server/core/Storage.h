@@ -1,0 +1,133 @@
+// The server's storage: one API over either backend (an SQLite file or PostgreSQL), the same tables in both.
+// Each call is whole: it holds the connection for its length, and what writes runs in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/Sql.h"
+#include "server/UploadParser.h"
+
+namespace server {
+
+struct OddsVersion {
+    int64_t version = 0;
+    std::string author;
+    int64_t created = 0;
+    std::string comment, hash, answer;
+};
+
+struct OddsRequestRecord {
+    int64_t time = 0;
+    std::string peer;
+    std::optional<std::string> gameid, versionAsked;  // as sent, when sent
+    std::optional<std::string> macimei;                // a valid player identifier only
+    std::optional<int64_t> versionServed;
+    int status = 0;
+};
+
+struct IncomingUpload {
+    int64_t time = 0;
+    std::string peer;
+    std::string body;
+};
+
+struct UploadRefusal {
+    int64_t time = 0;
+    std::string peer;
+    int status = 0;
+    int64_t length = 0;
+};
+
+// What one transaction writes: the uploads (stored with their parse), and the records of odds requests and
+// refused uploads that wait for a commit anyway.
+struct WriteBatch {
+    std::vector<IncomingUpload> uploads;
+    std::vector<OddsRequestRecord> oddsRequests;
+    std::vector<UploadRefusal> refusals;
+
+    bool empty() const { return uploads.empty() && oddsRequests.empty() && refusals.empty(); }
+};
+
+struct StoredUpload {
+    int64_t id = 0, time = 0;
+    std::string peer, body;
+    std::optional<std::string> device;
+    std::string parseState;  // "ok", "failed"
+    std::string parseError;
+    int parserVersion = 0;
+    bool duplicate = false;
+};
+
+struct PublishResult {
+    enum class Status { Published, Stale, Invalid, Failed } status = Status::Failed;
+    int64_t version = 0;  // the new version when published, the latest when stale
+    std::string error;
+};
+
+// Same bytes again within this many seconds: stored, flagged, out of the figures.
+inline constexpr int64_t kDuplicateWindowSeconds = 600;
+
+class Storage {
+public:
+    // Opens (and creates an SQLite file); does not migrate.
+    static std::unique_ptr<Storage> Open(const std::string& target, std::string& error);
+
+    struct MigrateResult {
+        bool ok = false;
+        int from = 0, to = 0;
+        std::string error;  // one line, e.g. a database newer than this binary
+    };
+    // Up to the latest version, or to upTo (tests of the steps).
+    MigrateResult Migrate(int upTo = -1);
+    int SchemaVersion();  // -1 when it cannot be read
+
+    std::optional<OddsVersion> LatestOdds();
+    std::optional<OddsVersion> Odds(int64_t version);
+    std::vector<OddsVersion> OddsHistory();
+    // A new version on top of base, which must still be the latest (else Stale). The answer is checked first.
+    PublishResult Publish(int64_t base, const std::string& author, const std::string& comment, const std::string& answer,
+                          int64_t time);
+    // Publishes an old version's answer again as a new version on top of base (an empty comment says which).
+    PublishResult RollBackTo(int64_t old, int64_t base, const std::string& author, const std::string& comment,
+                             int64_t time);
+
+    // The whole batch in one transaction, or nothing (error says why). ids: the uploads' ids in batch order.
+    bool Commit(const WriteBatch& batch, std::vector<int64_t>* ids, std::string& error);
+
+    std::vector<StoredUpload> Uploads(bool failedOnly);
+    std::optional<StoredUpload> Upload(int64_t id);
+    std::vector<RoundRecord> RoundRecords(int64_t uploadId);
+    // The counters of an upload's snapshot in upload order, when it has one.
+    std::optional<std::array<int64_t, kCounterCount>> CounterSnapshot(int64_t uploadId);
+    std::vector<OddsRequestRecord> OddsRequests();
+    int64_t RefusalCount(int status);
+
+    // Parses again every stored upload read by an older parser and, with failedToo, every one that failed
+    // (duplicates stay out). The number parsed again, -1 on a storage failure.
+    int Reparse(bool failedToo);
+
+    bool Healthy();
+    bool Reconnect();
+    Dialect dialect() const { return m_db->dialect(); }
+    // For tests and maintenance: raw statements under the storage's lock.
+    SqlResult Exec(const std::string& sql, const std::vector<SqlValue>& params = {});
+
+private:
+    explicit Storage(std::unique_ptr<SqlConnection> db) : m_db(std::move(db)) {}
+    bool Begin();
+    void Abort();
+    bool InsertUpload(const IncomingUpload& u, int64_t& id, std::string& error);
+    bool InsertParsed(int64_t id, const ParsedUpload& parsed, std::string& error);
+    std::optional<OddsVersion> OddsWhere(const std::string& clause, const std::vector<SqlValue>& params);
+
+    std::mutex m_mutex;
+    std::unique_ptr<SqlConnection> m_db;
+};
+
+}  // namespace server
