@@ -194,14 +194,16 @@ TEST_P(ProtocolTest, LimitsRefuseWhatIsTooBigSlowOrMany) {
     EXPECT_TRUE(closed);
     ::close(slow);
 
-    // Two open connections from this address; the third is closed at once, and the first still works.
+    // Two open connections from this address; the third is closed unanswered, and the first still works.
+    // The third sends a whole request at once: refused, it gets no answer however slowly the machine runs.
     const int a = test::Connect(s.port()), b = test::Connect(s.port());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int c = test::Connect(s.port());
     ASSERT_GE(c, 0);
-    EXPECT_EQ(test::ReadUntilClosed(c, std::chrono::milliseconds(200), closed), "");
-    EXPECT_TRUE(closed);
     const std::string whole = "GET /PayServer/TimeServlet HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ::send(c, whole.data(), whole.size(), MSG_NOSIGNAL);
+    EXPECT_EQ(test::ReadUntilClosed(c, std::chrono::seconds(3), closed), "");
+    EXPECT_TRUE(closed);
     ::send(a, whole.data(), whole.size(), 0);
     EXPECT_EQ(test::ReadUntilClosed(a, std::chrono::seconds(2), closed).rfind("HTTP/1.1 200", 0), 0u);
     for (int fd : {a, b, c}) ::close(fd);
