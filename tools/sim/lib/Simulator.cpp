@@ -13,6 +13,7 @@
 #include "Rules/FreeGold.h"
 #include "Rules/Levels.h"
 #include "Rules/Machine.h"
+#include "Rules/OddsBounds.h"
 #include "Rules/NewPlayer.h"
 #include "Rules/OddsModel.h"
 #include "Rules/PreparedOdds.h"
@@ -27,7 +28,6 @@ constexpr int kPlayersPerTask = 8;     // players a thread takes at once
 constexpr int kTracePoints = 1000;     // at most this many points per traced player (then every other goes)
 constexpr int kStopCheckPlays = 1024;  // plays between looks at the stop flag
 constexpr int kMaxPlayers = 10000000;  // a zone's players; each keeps a few figures until the end
-constexpr int kMaxMoney = 1000000;     // the most a coin, a kind or a whack hit may be worth
 
 uint64_t SplitMix(uint64_t& state) {
     uint64_t z = (state += 0x9e3779b97f4a7c15ull);
@@ -524,25 +524,8 @@ std::string CheckConfig(const SimConfig& c) {
     if (c.plays < 0) return "plays must be at least 1, or 0 for until broke";
     if (c.plays == 0 && c.maxPlays < 1) return "the most plays until broke must be at least 1";
     if (c.startGold < 0) return "starting gold must not be negative";
-    // The rules multiply these in 32 and 64 bits without saturating; tables past them are no economy to
-    // simulate, and would overflow.
-    for (int zone : c.zones) {
-        const int coinValue = rules::GetBeiquData(c.tables, zone, 2);
-        if (coinValue < 1 || coinValue > kMaxMoney)
-            return "zone " + std::to_string(zone) + "'s coin value " + std::to_string(coinValue) + " is not 1 to " + std::to_string(kMaxMoney);
-        for (int index = 2; index <= 3; ++index) {
-            const int v = rules::GetBeiquMoney(c.tables, zone, index);
-            if (v < 0 || v > kMaxMoney)
-                return "zone " + std::to_string(zone) + "'s whack-the-loach gold " + std::to_string(v) + " is not 0 to " + std::to_string(kMaxMoney);
-        }
-    }
-    for (int32_t v : c.tables.niqiuCD)
-        if (v < -kMaxMoney || v > kMaxMoney) return "a cool-down of " + std::to_string(v) + " plays is out of range";
-    for (int kind = 1; kind <= kKinds; ++kind) {
-        const int v = rules::GetNiqiuGold(c.tables, kind);
-        if (v < 0 || v > kMaxMoney)
-            return "kind " + std::to_string(kind) + "'s gold " + std::to_string(v) + " is not 0 to " + std::to_string(kMaxMoney);
-    }
+    // The rules' own bounds, as the game's readers refuse a table past them.
+    if (const std::string fault = rules::CheckOddsTables(c.tables); !fault.empty()) return "odds tables refused: " + fault;
     if (c.startLevel < 1 || c.startLevel > rules::kLevelCount) return "level must be 1 to 99";
     if (c.startPlayCount < 0) return "plays already made must not be negative";
     if (c.threads < 0) return "threads must not be negative";
