@@ -1,6 +1,7 @@
 // The judgment of a play and the odds test of one loach.
 #include "Rules/Judgment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,8 +39,12 @@ struct Cooldowns {
         s.cooldown5 = value[1];
         s.cooldown6 = value[2];
     }
-    static int slot(int kind) { return kind >= 4 && kind <= 6 ? kind - 4 : 3; }
+    // Unsigned, so that kinds below 4 wrap past 3: a minimum, not a branch on the drawn kind.
+    static int slot(int kind) { return static_cast<int>(std::min(static_cast<unsigned>(kind) - 4u, 3u)); }
 };
+
+// A kind 1..6 as itself, any other number as 0, by a select rather than a branch on the drawn kind.
+int KindIndex(int kind) { return static_cast<unsigned>(kind) <= 6u ? kind : 0; }
 
 bool HasPlan(const NEWPLAYER_PICK& plan) { return plan.kind != -1; }
 
@@ -60,7 +65,7 @@ struct Statistics {
         out.missedGold[hole] = gold & ~caughtMask;
         caughtGold += gold & caughtMask;
         caught += c;
-        byKind[kind >= 1 && kind <= 6 ? kind : 0] += c;
+        byKind[KindIndex(kind)] += c;
     }
     void store(const GrabState& s, int paid, JudgmentOutcome& out) const {
         out.wonGold = caughtGold * s.coinValue;
@@ -146,7 +151,7 @@ PlayOdds OddsOfPlay(const GrabState& s, const PreparedTeshu* teshu) {
         ++s.sureCatches;
         t = kSureCatch;
     } else {
-        const float product = odds.product[kind >= 1 && kind <= 6 ? kind : 0] * d;
+        const float product = odds.product[KindIndex(kind)] * d;
         // 0 while the kind cools down, by a mask for the same reason as below.
         t = Truncate(product) & -static_cast<int>(cooldowns.value[slot] <= 0);
     }

@@ -27,10 +27,13 @@ constexpr Bound kBounds[] = {
 };
 
 std::string Describe(const Bound& b, int index, int32_t v) {
-    std::string at = std::string(b.table) + "[" + std::to_string(index / b.columns) + "]";
-    if (b.columns > 1) at += "[" + std::to_string(index % b.columns) + "]";
-    return std::string(b.what) + " " + std::to_string(v) + " (" + at + ") is not " + std::to_string(b.least) + " to " +
-           std::to_string(b.most);
+    // Appended piece by piece: GCC 12 warns, wrongly, on a literal added to a temporary string.
+    std::string line = b.what;
+    line.append(" ").append(std::to_string(v)).append(" (").append(b.table);
+    line.append("[").append(std::to_string(index / b.columns)).append("]");
+    if (b.columns > 1) line.append("[").append(std::to_string(index % b.columns)).append("]");
+    line.append(") is not ").append(std::to_string(b.least)).append(" to ").append(std::to_string(b.most));
+    return line;
 }
 
 }  // namespace

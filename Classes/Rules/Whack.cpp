@@ -1,6 +1,8 @@
 // Whack-the-loach's rules.
 #include "Rules/Whack.h"
 
+#include <cstdint>
+
 namespace rules {
 
 WhackTick TickWhackClock(WhackClock& clock, float duration) {
@@ -24,7 +26,9 @@ bool AgeWhackLoach(bool counting, float& age, float lifetime) {
     return age >= lifetime;
 }
 
-int WhackKind(int n) {
+namespace {
+
+constexpr int KindOfDraw(int n) {
     if (n < 1 || n > 100) return 0;
     if (n <= 34) return n / 5 + 1;
     if (n <= 58) return (n - 35) / 4 + 8;
@@ -33,11 +37,28 @@ int WhackKind(int n) {
     return n == 99 ? 29 : 30;
 }
 
+// The kinds of draws 0..100 looked up, as the draw is random and the scale's steps would be branches
+// the processor cannot foresee.
+struct WhackKinds {
+    int8_t kind[101];
+    constexpr WhackKinds() : kind{} {
+        for (int n = 0; n <= 100; ++n) kind[n] = static_cast<int8_t>(KindOfDraw(n));
+    }
+};
+constexpr WhackKinds kWhackKinds;
+
+}  // namespace
+
+int WhackKind(int n) { return n >= 0 && n <= 100 ? kWhackKinds.kind[n] : 0; }
+
 WhackSpawn DrawWhackSpawn(const int (&holes)[kWhackHoles], Rng& rng) {
+    // Every hole written, the count moved only by the free ones: no branch on which are free.
     int free[kWhackHoles];
     int count = 0;
-    for (int i = 0; i < kWhackHoles; ++i)
-        if (holes[i] == -1) free[count++] = i;
+    for (int i = 0; i < kWhackHoles; ++i) {
+        free[count] = i;
+        count += holes[i] == -1 ? 1 : 0;
+    }
     WhackSpawn spawn;
     if (count == 0) return spawn;
     spawn.hole = free[rng.uniform(count)];
