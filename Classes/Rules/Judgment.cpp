@@ -1,7 +1,6 @@
 // The judgment of a play and the odds test of one loach.
 #include "Rules/Judgment.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -25,6 +24,9 @@ int Truncate(float v) {
     return static_cast<int>(v);
 }
 
+// A kind 1..6 as itself, any other number as 0, by a select rather than a branch on the drawn kind.
+int KindIndex(int kind) { return static_cast<unsigned>(kind) <= 6u ? kind : 0; }
+
 // The cool-downs by kind: kinds 4, 5 and 6 have one; every other kind reads and writes a spare that
 // stays 0, so the odds test needs no branch on the kind.
 struct Cooldowns {
@@ -39,12 +41,12 @@ struct Cooldowns {
         s.cooldown5 = value[1];
         s.cooldown6 = value[2];
     }
-    // Unsigned, so that kinds below 4 wrap past 3: a minimum, not a branch on the drawn kind.
-    static int slot(int kind) { return static_cast<int>(std::min(static_cast<unsigned>(kind) - 4u, 3u)); }
+    // Looked up, not a branch on the drawn kind.
+    static int slot(int kind) {
+        static constexpr int kSlotOfKind[7] = {3, 3, 3, 3, 0, 1, 2};
+        return kSlotOfKind[KindIndex(kind)];
+    }
 };
-
-// A kind 1..6 as itself, any other number as 0, by a select rather than a branch on the drawn kind.
-int KindIndex(int kind) { return static_cast<unsigned>(kind) <= 6u ? kind : 0; }
 
 bool HasPlan(const NEWPLAYER_PICK& plan) { return plan.kind != -1; }
 

@@ -61,8 +61,8 @@ template <class Weights>
     if (out.boss) return;
     // As flags, not branches: a rare picture is a draw the processor cannot foresee.
     h.crown = picture >= kFirstRarePicture;
-    h.box = !h.crown && out.boxPending && in.boxHole == hole + 1;
-    out.boxPending = out.boxPending && !h.box;
+    h.box = (static_cast<int>(!h.crown) & static_cast<int>(out.boxPending) & static_cast<int>(in.boxHole == hole + 1)) != 0;
+    out.boxPending &= !h.box;
 }
 
 int ClampToInt(int64_t v) {
@@ -182,13 +182,15 @@ WinPay PayWin(const OddsTables& t, int holeCount, const int (&pictures)[kHoleCou
     }
     // Each hole through masks, as whether it was caught is a coin toss: a missed hole adds nothing and
     // writes 0 where the next collected picture goes, which is still 0.
+    int chest = 0;
     for (int i = 0; i < n; ++i) {
         const int c = caught[i] == 1 ? 1 : 0;
         pay.caught[i] = c;
         pay.pictures[i] = (boss ? bossPicture : pictures[i]) & -c;
         pay.caughtCount += c;
-        pay.chest = pay.chest || (c != 0 && i + 1 == boxHole);
+        chest |= c & static_cast<int>(i + 1 == boxHole);
     }
+    pay.chest = chest != 0;
     if (boss) {
         for (int i = 0; i < kHoleCount; ++i) {
             const int c = caught[i] == 1 ? 1 : 0;

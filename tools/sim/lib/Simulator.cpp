@@ -29,12 +29,15 @@ constexpr int kTracePoints = 1000;     // at most this many points per traced pl
 constexpr int kStopCheckPlays = 1024;  // plays between looks at the stop flag
 constexpr int kMaxPlayers = 10000000;  // a zone's players; each keeps a few figures until the end
 
-uint64_t SplitMix(uint64_t& state) {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+constexpr uint64_t kSplitMixStep = 0x9e3779b97f4a7c15ull;
+
+uint64_t SplitMixOf(uint64_t z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
+
+uint64_t SplitMix(uint64_t& state) { return SplitMixOf(state += kSplitMixStep); }
 
 uint64_t Mix(uint64_t seed, int zone, int player, uint64_t stream) {
     uint64_t state = seed;
@@ -48,8 +51,17 @@ uint64_t Mix(uint64_t seed, int zone, int player, uint64_t stream) {
 class HabitRng {
 public:
     explicit HabitRng(uint64_t seed) : m_state(seed) {}
-    double unit() { return static_cast<double>(SplitMix(m_state) >> 11) * 0x1.0p-53; }
-    bool chance(double p) { return p > 0 && unit() < p; }
+    double unit() { return UnitOf(SplitMix(m_state)); }
+    // A draw only when p > 0. The stream steps by a select rather than a branch on p, which a whack game
+    // picks by a coin toss (a plain loach's rate or a marked one's).
+    bool chance(double p) {
+        const bool draws = p > 0;
+        m_state += draws ? kSplitMixStep : 0;
+        return draws & (UnitOf(SplitMixOf(m_state)) < p);
+    }
+
+private:
+    static double UnitOf(uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
 
 private:
     uint64_t m_state;
