@@ -170,7 +170,8 @@ NEWPLAYER_PICK PlanOf(void* context) {
 }
 
 // A zone's counters of one thread; summed over the threads at the end, so their order does not matter.
-struct Tally {
+// Written on every play, each on cache lines of its own, so that no two threads' counters share one.
+struct alignas(64) Tally {
     int64_t plays = 0, judged = 0, staked = 0, paid = 0;
     int64_t shown[kKinds] = {}, caught[kKinds] = {};
     int64_t sureCatch = 0, lucky = 0, rescue = 0, boss = 0, plan = 0;
