@@ -191,7 +191,8 @@ public:
     NEWPLAYER_PICK getNewPlayerNiqiu();
 
     // ---- odds configuration ----
-    // Reads "GLData.data" from the writable directory over the tables; a short file changes only what it holds.
+    // Reads "GLData.data" from the writable directory over the tables; a short file changes only what it
+    // holds, and a table past the rules' bounds (Rules/OddsBounds.h) changes nothing.
     void LoadGlData();
     // Overwrites the tables from a file's bytes, as LoadGlData does.
     void ReadGlData(const unsigned char* data, size_t size);
@@ -200,7 +201,7 @@ public:
     // The answer handler (main thread): logs the tag, imports the configuration or logs the failure.
     void GetDataThreadCallback(eng::HttpClient* client, eng::HttpResponse* response);
     // Applies a "|"-separated configuration answer; text in place of a number gives 0, missing tokens
-    // leave the later fields as they are. Memory only.
+    // leave the later fields as they are, and a table past the rules' bounds changes nothing. Memory only.
     void ImportData(std::string text);
 
     // ---- treasure-box table ----
@@ -250,6 +251,9 @@ public:
     std::map<int32_t, BOX_DATA_XML> boxData;  // tag -> item
 
 private:
+    // The tables read from source replace the hub's when they keep the rules' bounds; else one line is
+    // logged and the hub's stay.
+    void AdoptOdds(rules::OddsTables&& read, const char* source);
     PublicTool();
     void WriteDefaultTables();
 

@@ -4,6 +4,7 @@
 #include "Common/ConfigDefaults.h"
 #include "Common/InputParse.h"
 #include "Data/PublicTool.h"
+#include "Rules/OddsBounds.h"
 #include "Rules/OddsCodec.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -28,9 +29,27 @@ void PublicTool::LoadGlData() {
 }
 
 // The byte and text codecs are the rules' (Rules/OddsCodec.h), over the one description of the order.
-void PublicTool::ReadGlData(const unsigned char* data, size_t size) { rules::ReadOddsBytes(*this, data, size); }
+// Each reads over a copy, and a table past the rules' bounds is refused whole, as an unreadable file
+// or a failed answer is: the tables stay as they were.
+void PublicTool::ReadGlData(const unsigned char* data, size_t size) {
+    rules::OddsTables read = *this;
+    rules::ReadOddsBytes(read, data, size);
+    AdoptOdds(std::move(read), "GLData.data");
+}
 
-void PublicTool::ImportData(std::string text) { rules::ImportAnswer(*this, text); }
+void PublicTool::ImportData(std::string text) {
+    rules::OddsTables read = *this;
+    rules::ImportAnswer(read, text);
+    AdoptOdds(std::move(read), "odds answer");
+}
+
+void PublicTool::AdoptOdds(rules::OddsTables&& read, const char* source) {
+    if (const std::string fault = rules::CheckOddsTables(read); !fault.empty()) {
+        eng::log("%s refused, the odds stay: %s", source, fault.c_str());
+        return;
+    }
+    static_cast<rules::OddsTables&>(*this) = std::move(read);
+}
 
 void PublicTool::GetData(const char* tag) {
     std::string url = ServerBase(ConfigDefaults::kOddsServer) + kOddsPath + "?version=3.0&gameid=8&macimei=" + getUserId();

@@ -24,6 +24,9 @@ int Truncate(float v) {
     return static_cast<int>(v);
 }
 
+// A kind 1..6 as itself, any other number as 0, by a select rather than a branch on the drawn kind.
+int KindIndex(int kind) { return static_cast<unsigned>(kind) <= 6u ? kind : 0; }
+
 // The cool-downs by kind: kinds 4, 5 and 6 have one; every other kind reads and writes a spare that
 // stays 0, so the odds test needs no branch on the kind.
 struct Cooldowns {
@@ -38,7 +41,11 @@ struct Cooldowns {
         s.cooldown5 = value[1];
         s.cooldown6 = value[2];
     }
-    static int slot(int kind) { return kind >= 4 && kind <= 6 ? kind - 4 : 3; }
+    // Looked up, not a branch on the drawn kind.
+    static int slot(int kind) {
+        static constexpr int kSlotOfKind[7] = {3, 3, 3, 3, 0, 1, 2};
+        return kSlotOfKind[KindIndex(kind)];
+    }
 };
 
 bool HasPlan(const NEWPLAYER_PICK& plan) { return plan.kind != -1; }
@@ -60,7 +67,7 @@ struct Statistics {
         out.missedGold[hole] = gold & ~caughtMask;
         caughtGold += gold & caughtMask;
         caught += c;
-        byKind[kind >= 1 && kind <= 6 ? kind : 0] += c;
+        byKind[KindIndex(kind)] += c;
     }
     void store(const GrabState& s, int paid, JudgmentOutcome& out) const {
         out.wonGold = caughtGold * s.coinValue;
@@ -146,7 +153,7 @@ PlayOdds OddsOfPlay(const GrabState& s, const PreparedTeshu* teshu) {
         ++s.sureCatches;
         t = kSureCatch;
     } else {
-        const float product = odds.product[kind >= 1 && kind <= 6 ? kind : 0] * d;
+        const float product = odds.product[KindIndex(kind)] * d;
         // 0 while the kind cools down, by a mask for the same reason as below.
         t = Truncate(product) & -static_cast<int>(cooldowns.value[slot] <= 0);
     }

@@ -59,12 +59,10 @@ template <class Weights>
     h.kind = kind;
     h.shownGold = gold;
     if (out.boss) return;
-    if (picture >= kFirstRarePicture) {
-        h.crown = true;
-    } else if (out.boxPending && in.boxHole == hole + 1) {
-        h.box = true;
-        out.boxPending = false;
-    }
+    // As flags, not branches: a rare picture is a draw the processor cannot foresee.
+    h.crown = picture >= kFirstRarePicture;
+    h.box = (static_cast<int>(!h.crown) & static_cast<int>(out.boxPending) & static_cast<int>(in.boxHole == hole + 1)) != 0;
+    out.boxPending &= !h.box;
 }
 
 int ClampToInt(int64_t v) {
@@ -182,24 +180,30 @@ WinPay PayWin(const OddsTables& t, int holeCount, const int (&pictures)[kHoleCou
             break;
         }
     }
+    // Each hole through masks, as whether it was caught is a coin toss: a missed hole adds nothing and
+    // writes 0 where the next collected picture goes, which is still 0.
+    int chest = 0;
     for (int i = 0; i < n; ++i) {
-        if (caught[i] != 1) continue;
-        pay.caught[i] = 1;
-        pay.pictures[i] = boss ? bossPicture : pictures[i];
-        ++pay.caughtCount;
-        if (i + 1 == boxHole) pay.chest = true;
+        const int c = caught[i] == 1 ? 1 : 0;
+        pay.caught[i] = c;
+        pay.pictures[i] = (boss ? bossPicture : pictures[i]) & -c;
+        pay.caughtCount += c;
+        chest |= c & static_cast<int>(i + 1 == boxHole);
     }
+    pay.chest = chest != 0;
     if (boss) {
         for (int i = 0; i < kHoleCount; ++i) {
-            if (caught[i] != 1) continue;
-            pay.experience += GetNiqiuGold(t, kBossKind);
-            pay.collected[pay.collectedCount++] = bossPicture;
+            const int c = caught[i] == 1 ? 1 : 0;
+            pay.experience += GetNiqiuGold(t, kBossKind) & -c;
+            pay.collected[pay.collectedCount] = bossPicture & -c;
+            pay.collectedCount += c;
         }
     } else {
         for (int i = 0; i < n; ++i) {
-            if (caught[i] != 1) continue;
-            pay.experience += GetNiqiuGold(t, kinds[i]);
-            pay.collected[pay.collectedCount++] = pay.pictures[i];
+            const int c = caught[i] == 1 ? 1 : 0;
+            pay.experience += GetNiqiuGold(t, kinds[i]) & -c;
+            pay.collected[pay.collectedCount] = pay.pictures[i];
+            pay.collectedCount += c;
         }
     }
     pay.gold = pay.experience * coinValue;
@@ -316,11 +320,9 @@ PlayResult PlayOnce(const PreparedOdds& prepared, int zone, MachineState& m, Pla
         m.rescueActive = s.rescueActive;
     }
     // Every paid loach the hand lets go counts once more.
-    for (int j = 0; j < coins; ++j) {
-        if (s.holeCaught[j] == 0) ++p.missedCount;
-    }
+    for (int j = 0; j < coins; ++j) p.missedCount += s.holeCaught[j] == 0 ? 1 : 0;
     for (int j = 0; j < kHoleCount; ++j) {
-        if (s.holeCaught[j] != 0) result.caughtMask |= 1u << j;
+        result.caughtMask |= (s.holeCaught[j] != 0 ? 1u : 0u) << j;
         result.kinds[j] = s.holeKind[j];
     }
     ++p.playCount;

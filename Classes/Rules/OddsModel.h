@@ -36,7 +36,12 @@ inline float GetThowCoinJiaCheng(const OddsTables& t, int coins, int caught) {
 NIQIU_DATA GetNiqiu(const OddsTables& t, int zone, int index);
 // The appearance weight of the rare pictures 31..35 in the zone (0..10000).
 int GetNiqiuXiyouGailv(const OddsTables& t, int zone);
-inline int GetNiqiuGold(const OddsTables& t, int kind) { return kind >= 1 && kind <= 6 ? t.niqiuGold[kind - 1] : 1; }
+inline int GetNiqiuGold(const OddsTables& t, int kind) {
+    // Selects, not a branch on the drawn kind: kinds below 1 wrap past 5 as unsigned.
+    const unsigned i = static_cast<unsigned>(kind) - 1u;
+    const int gold = t.niqiuGold[i < 6u ? i : 0u];
+    return i < 6u ? gold : 1;
+}
 int GetNiqiuGoldGailv(const OddsTables& t, int kind);
 // Key 0, 1, 2 of the zone: least gold, most gold, coin value; 0 for any other key or zone.
 int GetBeiquData(const OddsTables& t, int zone, int key);

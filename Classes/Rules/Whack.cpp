@@ -24,28 +24,6 @@ bool AgeWhackLoach(bool counting, float& age, float lifetime) {
     return age >= lifetime;
 }
 
-int WhackKind(int n) {
-    if (n < 1 || n > 100) return 0;
-    if (n <= 34) return n / 5 + 1;
-    if (n <= 58) return (n - 35) / 4 + 8;
-    if (n <= 85) return (n - 59) / 3 + 14;
-    if (n <= 97) return (n - 86) / 2 + 23;
-    return n == 99 ? 29 : 30;
-}
-
-WhackSpawn DrawWhackSpawn(const int (&holes)[kWhackHoles], Rng& rng) {
-    int free[kWhackHoles];
-    int count = 0;
-    for (int i = 0; i < kWhackHoles; ++i)
-        if (holes[i] == -1) free[count++] = i;
-    WhackSpawn spawn;
-    if (count == 0) return spawn;
-    spawn.hole = free[rng.uniform(count)];
-    spawn.kind = WhackKind(rng.uniform(100) + 1);
-    spawn.good = rng.uniform(3) != 0;
-    return spawn;
-}
-
 bool InWhackHitSquare(double x, double y, double w, double h, double px, double py) {
     return x < px && px < x + w && y + h - w < py && py < y + h;
 }

@@ -3,6 +3,8 @@
 // its state and an Rng, and shows what comes back.
 #pragma once
 
+#include <cstdint>
+
 #include "Rules/Rng.h"
 
 namespace rules {
@@ -33,7 +35,7 @@ bool AgeWhackLoach(bool counting, float& age, float lifetime);
 
 // The picture kind of a draw n in 1..100 (the game's judgmentWithRandNumber table): 1..30; 0 for n
 // outside 1..100.
-int WhackKind(int n);
+inline int WhackKind(int n);
 
 struct WhackSpawn {
     int hole = -1;  // -1: every hole is taken, nothing spawns and nothing is drawn
@@ -42,7 +44,7 @@ struct WhackSpawn {
 };
 // A spawn over the holes (-1 = free): one free hole uniformly, then n = 1..100 for the kind, then the
 // mark (0 of 3 marks it). Three draws, in that order; none when no hole is free.
-WhackSpawn DrawWhackSpawn(const int (&holes)[kWhackHoles], Rng& rng);
+inline WhackSpawn DrawWhackSpawn(const int (&holes)[kWhackHoles], Rng& rng);
 
 // Whether the point lies strictly inside a loach's hit square: as wide as the loach, at its top.
 // (x, y) is the loach's lower-left corner and (w, h) its unscaled size, in screen points.
@@ -57,5 +59,48 @@ struct WhackHit {
 WhackHit GoodHit(int total, int reward);
 // A marked loach: the gold loses the penalty but stops at 0; the total takes the whole penalty.
 WhackHit BadHit(int gold, int total, int penalty);
+
+// ---- the spawn draw, inline so that a game's loop keeps the generator in registers ----
+
+namespace detail {
+
+constexpr int WhackKindOfDraw(int n) {
+    if (n < 1 || n > 100) return 0;
+    if (n <= 34) return n / 5 + 1;
+    if (n <= 58) return (n - 35) / 4 + 8;
+    if (n <= 85) return (n - 59) / 3 + 14;
+    if (n <= 97) return (n - 86) / 2 + 23;
+    return n == 99 ? 29 : 30;
+}
+
+// The kinds of draws 0..100 looked up, as the draw is random and the scale's steps would be branches
+// the processor cannot foresee.
+struct WhackKinds {
+    int8_t kind[101];
+    constexpr WhackKinds() : kind{} {
+        for (int n = 0; n <= 100; ++n) kind[n] = static_cast<int8_t>(WhackKindOfDraw(n));
+    }
+};
+inline constexpr WhackKinds kWhackKinds;
+
+}  // namespace detail
+
+inline int WhackKind(int n) { return n >= 0 && n <= 100 ? detail::kWhackKinds.kind[n] : 0; }
+
+inline WhackSpawn DrawWhackSpawn(const int (&holes)[kWhackHoles], Rng& rng) {
+    // Every hole written, the count moved only by the free ones: no branch on which are free.
+    int free[kWhackHoles];
+    int count = 0;
+    for (int i = 0; i < kWhackHoles; ++i) {
+        free[count] = i;
+        count += holes[i] == -1 ? 1 : 0;
+    }
+    WhackSpawn spawn;
+    if (count == 0) return spawn;
+    spawn.hole = free[rng.uniform(count)];
+    spawn.kind = WhackKind(rng.uniform(100) + 1);
+    spawn.good = rng.uniform(3) != 0;
+    return spawn;
+}
 
 }  // namespace rules

@@ -15,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PublicTool& hub = target.fresh();
     hub.ReadGlData(data, size);
     fuzz::consultOddsModel(hub);
+    fuzz::playByHubTables(hub);
     return 0;
 }

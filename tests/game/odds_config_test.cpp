@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Rules/GailvDefaults.h"
+#include "Rules/OddsBounds.h"
 #include "Rules/OddsCodec.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -207,6 +210,8 @@ std::string OddsFile(int zones) {
     t.betData[2][4].beilv = 0.125f;
     t.coinJiaCheng[4] = 0.5f;
     t.niqiuTable[3][34].picture = 99;
+    // Coin values within the rules' bounds, as every readable table has them.
+    t.beiquData[0][2] = t.beiquData[1][2] = t.beiquData[2][2] = 1;
     t.beiquData[3][2] = 250;
     t.nvrenBoxBonus = 9;
     size_t size = gailv::kOffsetBoxOdds;
@@ -282,6 +287,51 @@ TEST_F(OddsConfig, ShortOrHostileLocalFilesChangeOnlyWhatTheyHold) {
     test::resetHub();
     hub->LoadGlData();  // no file: the tables stay
     EXPECT_EQ(hub->gailvTable[0][0], 6200);
+}
+
+// A table past the rules' bounds, from the file or the answer, is refused whole with one line, as an
+// unreadable file or a failed answer is: the tables stay as they were.
+TEST_F(OddsConfig, TablesPastTheRulesBoundsAreRefusedWhole) {
+    const struct {
+        const char* what;
+        void (*set)(rules::OddsTables&);
+    } cases[] = {
+        {"a coin value of 0", [](rules::OddsTables& t) { t.beiquData[1][2] = 0; }},
+        {"a coin value above a million", [](rules::OddsTables& t) { t.beiquData[3][2] = 1000001; }},
+        {"a kind's gold of two billion", [](rules::OddsTables& t) { t.niqiuGold[5] = 2000000000; }},
+        {"a negative whack-the-loach penalty", [](rules::OddsTables& t) { t.beiquMoney[0][3] = -1; }},
+        {"a cool-down past a million plays", [](rules::OddsTables& t) { t.niqiuCD[0] = INT_MIN; }},
+    };
+    for (const auto& c : cases) {
+        rules::OddsTables hostile = rules::OddsTables::BuiltIn();
+        hostile.gailvTable[0][0] = 4242;  // shows whether anything of the table was taken
+        c.set(hostile);
+        const std::vector<uint8_t> bytes = rules::WriteOddsBytes(hostile);
+        std::string answer;
+        for (const std::string& token : rules::AnswerTokens(hostile)) answer += token + "|";
+        for (bool fromFile : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fromFile ? ", from the file" : ", from the answer"));
+            test::resetHub();
+            eng::LogCapture log;
+            if (fromFile) hub->ReadGlData(bytes.data(), bytes.size());
+            else Request(answer);
+            EXPECT_EQ(hub->gailvTable[0][0], 6200);
+            EXPECT_EQ(rules::CheckOddsTables(*hub), "");
+            const std::vector<std::string> lines = log.lines();
+            const auto refused = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("refused, the odds stay: ") != std::string::npos;
+            });
+            EXPECT_EQ(refused, 1);
+            EXPECT_TRUE(log.contains(fromFile ? "GLData.data refused" : "odds answer refused"));
+        }
+    }
+    // The same table within the bounds is taken.
+    rules::OddsTables sane = rules::OddsTables::BuiltIn();
+    sane.gailvTable[0][0] = 4242;
+    const std::vector<uint8_t> bytes = rules::WriteOddsBytes(sane);
+    test::resetHub();
+    hub->ReadGlData(bytes.data(), bytes.size());
+    EXPECT_EQ(hub->gailvTable[0][0], 4242);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "Data/PublicTool.h"
+#include "Rules/Machine.h"
+#include "Rules/OddsBounds.h"
 #include "Rules/OddsTables.h"
+#include "Rules/Rng.h"
 #include "support/Harness.h"
 
 namespace fuzz {
@@ -62,6 +65,21 @@ inline void consultOddsModel(PublicTool& hub) {
         }
     }
     hub.nowBeiqu = zone;
+}
+
+// The hub keeps only tables within the rules' bounds, whatever it read; a few whole plays in every zone
+// then multiply its coin value, gold and cool-downs as the machine does (UBSan stops on an overflow).
+inline void playByHubTables(PublicTool& hub) {
+    if (!rules::CheckOddsTables(hub).empty()) __builtin_trap();
+    const rules::PreparedOdds prepared(hub);
+    rules::Rng rng(1);
+    for (int z = 0; z < 4; ++z) {
+        rules::MachineState m;
+        rules::PlayerState p;
+        p.gold = int64_t{1} << 40;
+        p.playCount = 30;
+        for (int i = 0; i < 8; ++i) rules::PlayOnce(prepared, z, m, p, {}, rng);
+    }
 }
 
 }  // namespace fuzz

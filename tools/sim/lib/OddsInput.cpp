@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "Rules/OddsBounds.h"
 #include "Rules/OddsCodec.h"
 
 namespace sim {
@@ -30,6 +31,12 @@ bool IsNumber(std::string_view t) {
     return i == t.size();
 }
 
+// The game's readers refuse a table past the rules' bounds; so does the simulator, with the same check.
+std::string Refusal(const rules::OddsTables& tables) {
+    const std::string fault = rules::CheckOddsTables(tables);
+    return fault.empty() ? fault : "odds tables refused: " + fault;
+}
+
 }  // namespace
 
 std::string ReadOddsFile(rules::OddsTables& tables, const unsigned char* data, size_t size) {
@@ -38,7 +45,7 @@ std::string ReadOddsFile(rules::OddsTables& tables, const unsigned char* data, s
     const size_t whole = rules::WriteOddsBytes(tables).size();
     if (size < whole)
         return "odds file truncated: " + std::to_string(size) + " bytes, its tables need " + std::to_string(whole);
-    return {};
+    return Refusal(tables);
 }
 
 std::string ReadOddsAnswer(rules::OddsTables& tables, std::string_view text) {
@@ -58,7 +65,7 @@ std::string ReadOddsAnswer(rules::OddsTables& tables, std::string_view text) {
     }
     if (index == 0) return "odds answer holds no number";
     rules::ImportAnswer(tables, text);
-    return {};
+    return Refusal(tables);
 }
 
 }  // namespace sim

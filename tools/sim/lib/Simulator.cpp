@@ -13,6 +13,7 @@
 #include "Rules/FreeGold.h"
 #include "Rules/Levels.h"
 #include "Rules/Machine.h"
+#include "Rules/OddsBounds.h"
 #include "Rules/NewPlayer.h"
 #include "Rules/OddsModel.h"
 #include "Rules/PreparedOdds.h"
@@ -27,14 +28,16 @@ constexpr int kPlayersPerTask = 8;     // players a thread takes at once
 constexpr int kTracePoints = 1000;     // at most this many points per traced player (then every other goes)
 constexpr int kStopCheckPlays = 1024;  // plays between looks at the stop flag
 constexpr int kMaxPlayers = 10000000;  // a zone's players; each keeps a few figures until the end
-constexpr int kMaxMoney = 1000000;     // the most a coin, a kind or a whack hit may be worth
 
-uint64_t SplitMix(uint64_t& state) {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+constexpr uint64_t kSplitMixStep = 0x9e3779b97f4a7c15ull;
+
+uint64_t SplitMixOf(uint64_t z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
+
+uint64_t SplitMix(uint64_t& state) { return SplitMixOf(state += kSplitMixStep); }
 
 uint64_t Mix(uint64_t seed, int zone, int player, uint64_t stream) {
     uint64_t state = seed;
@@ -48,8 +51,17 @@ uint64_t Mix(uint64_t seed, int zone, int player, uint64_t stream) {
 class HabitRng {
 public:
     explicit HabitRng(uint64_t seed) : m_state(seed) {}
-    double unit() { return static_cast<double>(SplitMix(m_state) >> 11) * 0x1.0p-53; }
-    bool chance(double p) { return p > 0 && unit() < p; }
+    double unit() { return UnitOf(SplitMix(m_state)); }
+    // A draw only when p > 0. The stream steps by a select rather than a branch on p, which a whack game
+    // picks by a coin toss (a plain loach's rate or a marked one's).
+    bool chance(double p) {
+        const bool draws = p > 0;
+        m_state += draws ? kSplitMixStep : 0;
+        return draws & (UnitOf(SplitMixOf(m_state)) < p);
+    }
+
+private:
+    static double UnitOf(uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
 
 private:
     uint64_t m_state;
@@ -158,7 +170,8 @@ NEWPLAYER_PICK PlanOf(void* context) {
 }
 
 // A zone's counters of one thread; summed over the threads at the end, so their order does not matter.
-struct Tally {
+// Written on every play, each on cache lines of its own, so that no two threads' counters share one.
+struct alignas(64) Tally {
     int64_t plays = 0, judged = 0, staked = 0, paid = 0;
     int64_t shown[kKinds] = {}, caught[kKinds] = {};
     int64_t sureCatch = 0, lucky = 0, rescue = 0, boss = 0, plan = 0;
@@ -524,25 +537,8 @@ std::string CheckConfig(const SimConfig& c) {
     if (c.plays < 0) return "plays must be at least 1, or 0 for until broke";
     if (c.plays == 0 && c.maxPlays < 1) return "the most plays until broke must be at least 1";
     if (c.startGold < 0) return "starting gold must not be negative";
-    // The rules multiply these in 32 and 64 bits without saturating; tables past them are no economy to
-    // simulate, and would overflow.
-    for (int zone : c.zones) {
-        const int coinValue = rules::GetBeiquData(c.tables, zone, 2);
-        if (coinValue < 1 || coinValue > kMaxMoney)
-            return "zone " + std::to_string(zone) + "'s coin value " + std::to_string(coinValue) + " is not 1 to " + std::to_string(kMaxMoney);
-        for (int index = 2; index <= 3; ++index) {
-            const int v = rules::GetBeiquMoney(c.tables, zone, index);
-            if (v < 0 || v > kMaxMoney)
-                return "zone " + std::to_string(zone) + "'s whack-the-loach gold " + std::to_string(v) + " is not 0 to " + std::to_string(kMaxMoney);
-        }
-    }
-    for (int32_t v : c.tables.niqiuCD)
-        if (v < -kMaxMoney || v > kMaxMoney) return "a cool-down of " + std::to_string(v) + " plays is out of range";
-    for (int kind = 1; kind <= kKinds; ++kind) {
-        const int v = rules::GetNiqiuGold(c.tables, kind);
-        if (v < 0 || v > kMaxMoney)
-            return "kind " + std::to_string(kind) + "'s gold " + std::to_string(v) + " is not 0 to " + std::to_string(kMaxMoney);
-    }
+    // The rules' own bounds, as the game's readers refuse a table past them.
+    if (const std::string fault = rules::CheckOddsTables(c.tables); !fault.empty()) return "odds tables refused: " + fault;
     if (c.startLevel < 1 || c.startLevel > rules::kLevelCount) return "level must be 1 to 99";
     if (c.startPlayCount < 0) return "plays already made must not be negative";
     if (c.threads < 0) return "threads must not be negative";
