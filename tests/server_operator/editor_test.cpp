@@ -101,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"coinJiaCheng.0", "1e39", "coinJiaCheng.0", "not a finite number", false},
                       NoteCase{"niqiuTable.2.4.0", "36", "niqiuTable.2.4.0", "0 to 35", false},
                       NoteCase{"beiquData.3.2", "0", "beiquData.3.2", "at least 1 gold", false},
+                      // Past what the game's readers take: the game would refuse the table.
+                      NoteCase{"beiquData.1.2", "1000001", "beiquData.1.2", "at most 1000000 gold", false},
+                      NoteCase{"beiquMoney.0.3", "1000001", "beiquMoney.0.3", "at most 1000000 gold", false},
+                      NoteCase{"niqiuGold.5", "1000001", "niqiuGold.5", "at most 1000000 gold", false},
+                      NoteCase{"niqiuCD.2", "1000001", "niqiuCD.2", "at most 1000000", false},
                       NoteCase{"niqiuGoldGailv.0", "30", "niqiuGoldGailv", "add up to 105", true},
                       NoteCase{"newPlayerConfig.0.2", "1", "newPlayerConfig.0.2", "number of shows", false},
                       NoteCase{"box.0.1.1", "100001", "box.0", "more than 100000", false},

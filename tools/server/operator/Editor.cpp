@@ -2,11 +2,13 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <type_traits>
 
 #include "operator/Crypto.h"
+#include "Rules/OddsBounds.h"
 #include "Rules/OddsCodec.h"
 #include "Rules/OddsLayout.h"
 
@@ -201,6 +203,7 @@ std::vector<FieldNote> CheckTables(const rules::OddsTables& t) {
         ((s += "." + std::to_string(i)), ...);
         return s;
     };
+    const std::string money = std::to_string(rules::kMaxOddsMoney) + " gold";  // the game refuses more
     auto odds = [&](const std::string& field, int32_t v) {
         if (v < 0 || v > 10000) error(field, "odds are 0 to 10000 (1/10000)");
     };
@@ -243,18 +246,24 @@ std::vector<FieldNote> CheckTables(const rules::OddsTables& t) {
         }
         if (t.beiquData[z][0] > t.beiquData[z][1]) error("beiquData" + idx(z, 1), "most gold is below least gold");
         if (t.beiquData[z][2] < 1) error("beiquData" + idx(z, 2), "a coin costs at least 1 gold");
+        if (t.beiquData[z][2] > rules::kMaxOddsMoney) error("beiquData" + idx(z, 2), "a coin costs at most " + money);
         for (int k = 0; k < 4; ++k)
             if (t.beiquMoney[z][k] < 0) error("beiquMoney" + idx(z, k), "not negative");
+        for (int k = 2; k < 4; ++k)
+            if (t.beiquMoney[z][k] > rules::kMaxOddsMoney) error("beiquMoney" + idx(z, k), "at most " + money);
     }
     int64_t weights = 0;
     for (int k = 0; k < 6; ++k) {
         if (t.niqiuGold[k] < 0) error("niqiuGold" + idx(k), "not negative");
+        if (t.niqiuGold[k] > rules::kMaxOddsMoney) error("niqiuGold" + idx(k), "at most " + money);
         if (t.niqiuGoldGailv[k] < 0) error("niqiuGoldGailv" + idx(k), "a weight is not negative");
         weights += t.niqiuGoldGailv[k];
     }
     if (weights != 100) warn("niqiuGoldGailv", "the weights add up to " + std::to_string(weights) + ", not 100");
     for (int k = 0; k < 3; ++k)
         if (t.niqiuCD[k] < 0) error("niqiuCD" + idx(k), "a cool-down is not negative");
+        else if (t.niqiuCD[k] > rules::kMaxOddsCooldown)
+            error("niqiuCD" + idx(k), "a cool-down is at most " + std::to_string(rules::kMaxOddsCooldown));
     for (int k = 0; k < rules::kNewPlayerConfigCount; ++k) {
         const NEWPLAYERGAILVCONFIG_DATA& e = t.newPlayerConfig[k];
         if (e.niqiuId < 0 || e.niqiuId > 6) error("newPlayerConfig" + idx(k, 0), "a kind is 0 (none) to 6");
@@ -276,6 +285,9 @@ std::vector<FieldNote> CheckTables(const rules::OddsTables& t) {
             warn("box." + std::to_string(zone), "the odds add up to " + std::to_string(sum) +
                                                      " of 100000: the rest of the chests give nothing");
     }
+    // The game refuses a table its rules cannot play by; should its bounds grow, this still holds them.
+    const bool blocked = std::any_of(notes.begin(), notes.end(), [](const FieldNote& n) { return !n.warning; });
+    if (const std::string bounds = rules::CheckOddsTables(t); !blocked && !bounds.empty()) error("tables", bounds);
     return notes;
 }
 
