@@ -89,6 +89,30 @@ TEST_P(OperatorCommands, AddListPasswdAndDisable) {
               oper::LoginOutcome::Ok);
 }
 
+// With no operator, a start whose output is not a terminal issues no setup link (it is a credential, and
+// that output may be a log file): it says how to add the first operator instead.
+TEST_P(OperatorCommands, AStartWithoutATerminalPrintsNoSetupLink) {
+    test::TestDatabase db(GetParam());
+    const std::string ports = db.dir() + "ports";
+    const std::string serve = "'" MIREFIN_SERVER_BINARY "' --database '" + db.target() + "' --odds-file '" +
+                              std::string(MIREFIN_PACKAGE_DIR) + "/GLData.data' --spool '" + db.dir() +
+                              "spool' --game-listen 127.0.0.1:0 --operator-listen 127.0.0.1:0 --port-file '" + ports + "'";
+    // setsid: no controlling terminal, as under a service manager.
+    const std::string command = "setsid sh -c \"" + serve + " </dev/null 2>&1 & pid=\\$!; n=0; "
+                                "while [ ! -s '" + ports + "' ] && [ \\$n -lt 200 ]; do sleep 0.05; n=\\$((n+1)); done; "
+                                "kill \\$pid; wait \\$pid\"";
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+    EXPECT_NE(out.find("game on"), std::string::npos) << out;
+    EXPECT_NE(out.find("no operator yet; add one: mirefin-server operator add NAME --role admin"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("token="), std::string::npos) << out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OperatorCommands, testing::Values(Backend::Sqlite, Backend::Postgres),
                          test::BackendName);
 

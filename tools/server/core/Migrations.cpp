@@ -76,7 +76,7 @@ std::vector<Migration> Build() {
     list.push_back({3,
                     "ALTER TABLE sessions ADD COLUMN csrf TEXT NOT NULL DEFAULT '';\n"
                     "ALTER TABLE audit ADD COLUMN who TEXT NOT NULL DEFAULT '';\n"
-                    "CREATE TABLE setup_tokens (digest TEXT PRIMARY KEY, created {INT} NOT NULL);\n"
+                    "CREATE TABLE setup_tokens (digest TEXT PRIMARY KEY);\n"
                     "CREATE UNIQUE INDEX drafts_by_author ON drafts (author);\n"
                     "CREATE INDEX sessions_by_operator ON sessions (operator_id);\n",
                     "", ""});

@@ -125,7 +125,7 @@ void StorageSessions::RemoveExpired(int64_t idleEdge, int64_t maxEdge) {
 void StorageSetupTokens::Replace(const std::string& digest) {
     // At most one: a crash between the two leaves none, and the next start issues another.
     m_s.Exec("DELETE FROM setup_tokens");
-    m_s.Exec("INSERT INTO setup_tokens (digest, created) VALUES ($1, 0)", {digest});
+    m_s.Exec("INSERT INTO setup_tokens (digest) VALUES ($1)", {digest});
 }
 
 bool StorageSetupTokens::Has(const std::string& digest) const {
