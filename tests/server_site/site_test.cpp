@@ -192,6 +192,29 @@ TEST_P(ServedSite, SetupLinkWorksOnceAndOnlyTheLatest) {
     Login("root");
 }
 
+// The console and the page share the storage: a password changed or an operator disabled there ends the
+// sessions the page holds at once.
+TEST_P(ServedSite, ConsoleChangesEndThePagesSessions) {
+    ASSERT_TRUE(served.started());
+    AddOperator("ana", "editor");
+    AddOperator("bo", "viewer");
+    const std::string ana = Login("ana").first, bo = Login("bo").first;
+    ASSERT_EQ(Send("GET", "/", "", ana)->status, 200);
+    ASSERT_EQ(Send("GET", "/", "", bo)->status, 200);
+
+    std::istringstream typed("another long password\nanother long password\n");
+    site::StreamPasswordSource passwords(typed);
+    std::ostringstream out;
+    ASSERT_EQ(site::OperatorCommand(served.storage(), {"passwd", "ana"}, nullptr, passwords, out, 1'800'000'000), 0);
+    ASSERT_EQ(site::OperatorCommand(served.storage(), {"disable", "bo"}, nullptr, passwords, out, 1'800'000'000), 0);
+    for (const std::string& cookie : {ana, bo}) {
+        httplib::Result r = Send("GET", "/", "", cookie);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 303) << cookie;
+    }
+    EXPECT_TRUE(served.storage().Exec("SELECT token_hash FROM sessions").rows.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServedSite, testing::Values(Backend::Sqlite, Backend::Postgres), test::BackendName);
 
 }  // namespace
