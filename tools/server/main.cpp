@@ -20,15 +20,15 @@
 
 namespace {
 
-constexpr const char* kUsageFormat =
+constexpr const char* kUsageCommands =
     "usage: mirefin-server [OPTIONS]                  serve\n"
     "       mirefin-server migrate [--database D]\n"
     "       mirefin-server odds list [--database D]\n"
     "       mirefin-server odds publish FILE --base N --author NAME --comment TEXT [--database D]\n"
     "       mirefin-server odds rollback N --author NAME [--comment TEXT] [--database D]\n"
     "       mirefin-server uploads [--failed] [--database D]\n"
-    "       mirefin-server reparse [--database D]\n"
-    "%s"
+    "       mirefin-server reparse [--database D]\n";
+constexpr const char* kUsageOptions =
     "options:\n"
     "  --database D        an SQLite file (default mirefin-server.db) or PostgreSQL: postgresql://... or a conninfo\n"
     "  --spool FILE        uploads kept while the database is unreachable (default: the SQLite file + .spool)\n"
@@ -41,11 +41,7 @@ constexpr const char* kUsageFormat =
     "  --max-connections-per-address N (default 64)   --max-upload-bytes N (default 4194304)\n"
     "  --threads N         network threads (default 2)\n";
 
-std::string Usage() {
-    std::string text = kUsageFormat;
-    text.replace(text.find("%s"), 2, site::kOperatorUsage);
-    return text;
-}
+std::string Usage() { return std::string(kUsageCommands) + site::kOperatorUsage + kUsageOptions; }
 
 // Flags and the words that are not flags, in order. Every flag takes a value but the listed switches.
 struct Args {
