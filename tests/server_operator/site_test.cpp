@@ -246,5 +246,38 @@ TEST(SetupRoute, MakesTheFirstAdminOnceAndLogsIn) {
     EXPECT_FALSE(operators.Find("eve"));
 }
 
+// Versions whose store fails on every publish, as a database that went away.
+class FailingPublishTest : public SiteTest {
+protected:
+    struct FailingVersions : MemoryOddsVersions {
+        using MemoryOddsVersions::MemoryOddsVersions;
+        PublishResult Publish(const rules::OddsTables&, const std::string&, const std::string&, int64_t,
+                              int64_t) override {
+            return {false, 0, "the database went away"};
+        }
+    };
+    void SetUp() override {
+        SiteTest::SetUp();
+        site = std::make_unique<Site>(config, SiteServices{accounts, operators, audit, failing, drafts, figures,
+                                                           previewer, clock});
+    }
+    FailingVersions failing{rules::OddsTables::BuiltIn(), clock.now};
+};
+
+TEST_F(FailingPublishTest, AFailedPublishKeepsTheDraftAndSaysSo) {
+    const test::LoggedIn pub = Login("publisher");
+    ASSERT_EQ(Post(pub, "/editor/draft", DraftFields(rules::OddsTables::BuiltIn(), "gailvTable.0.0", "6100", 1)).status,
+              200);
+    ASSERT_EQ(Post(pub, "/editor/preview", "").status, 200);
+    Response published = Post(pub, "/editor/publish", "comment=x");
+    EXPECT_EQ(published.status, 503);
+    EXPECT_NE(published.body.find("the database went away"), std::string::npos);
+    ASSERT_TRUE(drafts.Get("publisher"));
+    EXPECT_EQ(drafts.Get("publisher")->tables.gailvTable[0][0], 6100);
+    EXPECT_EQ(Post(pub, "/rollback", "version=1&base=1").status, 503);
+    EXPECT_EQ(audit.Latest(2)[0].action, "rollback failed");
+    EXPECT_EQ(audit.Latest(2)[1].action, "publish failed");
+}
+
 }  // namespace
 }  // namespace oper

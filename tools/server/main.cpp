@@ -15,17 +15,20 @@
 #include <vector>
 
 #include "server/Server.h"
+#include "site/Commands.h"
+#include "site/OperatorSite.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageCommands =
     "usage: mirefin-server [OPTIONS]                  serve\n"
     "       mirefin-server migrate [--database D]\n"
     "       mirefin-server odds list [--database D]\n"
     "       mirefin-server odds publish FILE --base N --author NAME --comment TEXT [--database D]\n"
     "       mirefin-server odds rollback N --author NAME [--comment TEXT] [--database D]\n"
     "       mirefin-server uploads [--failed] [--database D]\n"
-    "       mirefin-server reparse [--database D]\n"
+    "       mirefin-server reparse [--database D]\n";
+constexpr const char* kUsageOptions =
     "options:\n"
     "  --database D        an SQLite file (default mirefin-server.db) or PostgreSQL: postgresql://... or a conninfo\n"
     "  --spool FILE        uploads kept while the database is unreachable (default: the SQLite file + .spool)\n"
@@ -37,6 +40,8 @@ constexpr const char* kUsage =
     "  --clock-offset SECONDS        added to the time served and stored\n"
     "  --max-connections-per-address N (default 64)   --max-upload-bytes N (default 4194304)\n"
     "  --threads N         network threads (default 2)\n";
+
+std::string Usage() { return std::string(kUsageCommands) + site::kOperatorUsage + kUsageOptions; }
 
 // Flags and the words that are not flags, in order. Every flag takes a value but the listed switches.
 struct Args {
@@ -82,6 +87,22 @@ std::string DefaultOddsFile() {
 }
 
 int64_t Now() { return server::SystemClock()(); }
+
+// The setup link is a credential: it goes to a terminal only, never to a redirected stream or a log file.
+void AnnounceSetup(site::OperatorSite& page, const server::ServerOptions& o, uint16_t port) {
+    std::string host;
+    uint16_t ignored = 0;
+    server::SplitHostPort(o.operatorListen, host, ignored);
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    const std::string base = (o.tlsCert.empty() ? "http://" : "https://") + host + ":" + std::to_string(port);
+    if (isatty(STDERR_FILENO)) return page.AnnounceSetup(base, std::cerr);
+    std::ofstream tty("/dev/tty");
+    if (tty) return page.AnnounceSetup(base, tty);
+    // No terminal: no link is issued, only how to make the first operator.
+    if (page.NoOperatorYet()) {
+        std::cerr << "mirefin-server: no operator yet; add one: mirefin-server operator add NAME --role admin\n";
+    }
+}
 
 int Serve(const Args& a) {
     server::ServerOptions o;
@@ -133,13 +154,24 @@ int Serve(const Args& a) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    // The page lives past the server's listeners and threads (stopped first), and its storage past it.
+    std::unique_ptr<site::OperatorSite> page;
+    site::OperatorSiteOptions pageOptions;
+    pageOptions.tls = !o.tlsCert.empty();
+    pageOptions.clockOffset = o.clockOffset;
+    o.operatorSite = [&page, pageOptions](server::Storage& storage) {
+        page = std::make_unique<site::OperatorSite>(storage, pageOptions);
+        return page->Handler();
+    };
     server::Server s(o);
     std::string error;
     if (!s.Start(error)) return Fail(error);
     std::cerr << "mirefin-server: game on " << s.gamePort() << ", operator on " << s.operatorPort() << "\n";
+    AnnounceSetup(*page, o, s.operatorPort());
     int got = 0;
     sigwait(&signals, &got);
     s.Stop();
+    page.reset();
     return 0;
 }
 
@@ -150,6 +182,14 @@ int Command(const Args& a) {
     std::unique_ptr<server::Storage> storage = server::OpenMigrated(database, error);
     if (!storage) return Fail(error);
     const std::string& verb = a.words[0];
+    if (verb == "operator") {
+        site::StreamPasswordSource piped(std::cin);
+        oper::TerminalPasswordSource terminal;
+        oper::PasswordSource& passwords = isatty(STDIN_FILENO) ? static_cast<oper::PasswordSource&>(terminal) : piped;
+        auto role = a.flags.find("--role");
+        return site::OperatorCommand(*storage, {a.words.begin() + 1, a.words.end()},
+                                     role == a.flags.end() ? nullptr : &role->second, passwords, std::cout, Now());
+    }
     auto flag = [&](const char* name) -> const std::string* {
         auto f = a.flags.find(name);
         return f == a.flags.end() ? nullptr : &f->second;
@@ -215,7 +255,7 @@ int Command(const Args& a) {
         }
         return Fail("cannot publish: " + r.error);
     }
-    std::cerr << kUsage;
+    std::cerr << Usage();
     return 2;
 }
 
@@ -225,7 +265,7 @@ int main(int argc, char** argv) {
     const Args a = Parse(argc, argv);
     if (!a.error.empty()) return Fail(a.error);
     if (a.flags.count("--help")) {
-        std::cout << kUsage;
+        std::cout << Usage();
         return 0;
     }
     if (a.words.empty()) return Serve(a);

@@ -3,7 +3,10 @@
 token, a field error, preview, publish, rollback and the audit rows, with a screenshot of each page.
 
     operator_page.py HOST_BINARY SHOT_DIR
+    operator_page.py --server SERVER_BINARY ODDS_FILE SHOT_DIR
 
+The first serves the page from the test host (in-memory stores, sample figures); the second from the real
+mirefin-server on a fresh SQLite file, its operators added through "operator add" with the passwords on stdin.
 Exits 77 (skipped) only when chromium, chromedriver or selenium is not installed.
 """
 import os
@@ -25,8 +28,37 @@ def find_browser():
     return None
 
 
+OPERATORS = (("admin", "admin"), ("pub", "publisher"), ("locky", "editor"))
+
+
+def start_test_host(host_binary, work):
+    """The test host, its operators made by itself; returns the process and its port file."""
+    port_file = os.path.join(work, "port")
+    return subprocess.Popen([host_binary, port_file, PASSWORD]), port_file, lambda text: text.strip()
+
+
+def start_server(server_binary, odds_file, work):
+    """The real server on a fresh SQLite file, the operators added at its console first."""
+    database = os.path.join(work, "operators.db")
+    for name, role in OPERATORS:
+        subprocess.run([server_binary, "operator", "add", name, "--role", role, "--database", database],
+                       input=(PASSWORD + "\n") * 2, text=True, check=True, stdout=subprocess.DEVNULL)
+    port_file = os.path.join(work, "ports")
+    process = subprocess.Popen([server_binary, "--database", database, "--odds-file", odds_file,
+                                "--game-listen", "127.0.0.1:0", "--operator-listen", "127.0.0.1:0",
+                                "--port-file", port_file], stdin=subprocess.DEVNULL)
+
+    def operator_port(text):
+        for line in text.splitlines():
+            if line.startswith("operator "):
+                return line.split()[1]
+        return ""
+    return process, port_file, operator_port
+
+
 def main():
-    host_binary, shots = sys.argv[1], sys.argv[2]
+    real_server = sys.argv[1] == "--server"
+    shots = sys.argv[-1]
     browser, driver_path = find_browser(), shutil.which("chromedriver") or "/usr/bin/chromedriver"
     try:
         from selenium import webdriver
@@ -43,16 +75,16 @@ def main():
     os.makedirs(shots, exist_ok=True)
 
     work = tempfile.mkdtemp(prefix="operator-page-")
-    port_file = os.path.join(work, "port")
-    host = subprocess.Popen([host_binary, port_file, PASSWORD])
+    host, port_file, port_of = (start_server(sys.argv[2], sys.argv[3], work) if real_server
+                                else start_test_host(sys.argv[1], work))
     driver = None
     try:
         deadline = time.monotonic() + 20
-        while not (os.path.exists(port_file) and open(port_file).read().strip()):
+        while not (os.path.exists(port_file) and port_of(open(port_file).read())):
             if host.poll() is not None or time.monotonic() > deadline:
-                raise SystemExit("the test host did not start")
+                raise SystemExit("the server did not start")
             time.sleep(0.05)
-        base = "http://127.0.0.1:" + open(port_file).read().strip()
+        base = "http://127.0.0.1:" + port_of(open(port_file).read())
 
         options = webdriver.ChromeOptions()
         options.binary_location = browser
@@ -109,9 +141,11 @@ def main():
 
         login("admin", PASSWORD)
         check(heading() == "Dashboards", "the admin logs in to the dashboards")
-        devices = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "td.device")]
-        check("dev|7@a+b%41<script>alert(1)</script>" in devices, "an uploaded device id shows as text, in full")
-        check(driver.find_elements(By.CSS_SELECTOR, "svg rect"), "the rounds are drawn")
+        if not real_server:
+            # The sample figures of the test host; the real server's dashboards start empty.
+            devices = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "td.device")]
+            check("dev|7@a+b%41<script>alert(1)</script>" in devices, "an uploaded device id shows as text, in full")
+            check(driver.find_elements(By.CSS_SELECTOR, "svg rect"), "the rounds are drawn")
         shot("dashboards")
 
         # A form whose token was tampered with is refused.

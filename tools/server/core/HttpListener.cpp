@@ -78,7 +78,8 @@ private:
         http::request<http::string_body> req = m_parser->release();
         m_keepAlive = req.keep_alive();
         m_version = req.version();
-        HttpRequest request{std::string(req.method_string()), std::string(req.target()), std::move(req.body()), m_peer};
+        HttpRequest request{std::string(req.method_string()), std::string(req.target()), std::move(req.body()), m_peer, {}};
+        for (const auto& field : req) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         auto self = shared_from_this();
         m_shared->handler(std::move(request), [self](HttpResponse response) {
             asio::post(self->m_stream.get_executor(),

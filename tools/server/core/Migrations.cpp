@@ -71,6 +71,15 @@ std::vector<Migration> Build() {
                     "  $$ BEGIN RAISE EXCEPTION 'the audit is append-only'; END $$;\n"
                     "CREATE TRIGGER audit_no_change BEFORE UPDATE OR DELETE ON audit\n"
                     "  FOR EACH ROW EXECUTE FUNCTION audit_append_only();\n"});
+    // 3: what the operator page keeps beside that: each session's form token, the name an audit row is by (a
+    // failed login names no operator), the one-time setup token, and one draft per author.
+    list.push_back({3,
+                    "ALTER TABLE sessions ADD COLUMN csrf TEXT NOT NULL DEFAULT '';\n"
+                    "ALTER TABLE audit ADD COLUMN who TEXT NOT NULL DEFAULT '';\n"
+                    "CREATE TABLE setup_tokens (digest TEXT PRIMARY KEY);\n"
+                    "CREATE UNIQUE INDEX drafts_by_author ON drafts (author);\n"
+                    "CREATE INDEX sessions_by_operator ON sessions (operator_id);\n",
+                    "", ""});
     return list;
 }
 

@@ -74,9 +74,12 @@ bool Server::Start(std::string& error) {
         m_io, m_options.limits, [service](HttpRequest r, Reply reply) { service->Handle(std::move(r), std::move(reply)); },
         [service](const std::string& peer, uint64_t length) { service->RefusedTooLarge(peer, length); });
     ListenLimits operatorLimits = m_options.limits;
-    m_operator = std::make_unique<HttpListener>(m_io, operatorLimits, [](HttpRequest, Reply reply) {
-        reply(PlainResponse(404, "the operator page is not part of this build yet"));
-    });
+    operatorLimits.bodyBytes = kOperatorBodyBytes;
+    HttpHandler operatorHandler = m_options.operatorSite ? m_options.operatorSite(*m_storage) : HttpHandler{};
+    if (!operatorHandler) {
+        operatorHandler = [](HttpRequest, Reply reply) { reply(PlainResponse(404, "no operator page in this server")); };
+    }
+    m_operator = std::make_unique<HttpListener>(m_io, operatorLimits, std::move(operatorHandler));
     if (!m_game->Listen(gameHost, gamePort, error) || !m_operator->Listen(operatorHost, operatorPort, error)) return false;
     if (!m_options.portFile.empty()) {
         const std::string temp = m_options.portFile + ".tmp";

@@ -3,6 +3,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,7 +27,12 @@ struct ServerOptions {
     int64_t clockOffset = 0;
     ListenLimits limits;
     int threads = 2;
+    // Makes the operator listener's handler over the opened storage; unset, that listener answers 404.
+    std::function<HttpHandler(Storage&)> operatorSite;
 };
+
+// The operator page's forms (the odds editor's is some 15 KB) within this, whatever the game's upload limit.
+inline constexpr size_t kOperatorBodyBytes = 1u << 20;
 
 class Server {
 public:

@@ -115,7 +115,7 @@ public:
     bool Healthy();
     bool Reconnect();
     Dialect dialect() const { return m_db->dialect(); }
-    // For tests and maintenance: raw statements under the storage's lock.
+    // One parameterised statement under the storage's lock: the operator page's own tables, tests, maintenance.
     SqlResult Exec(const std::string& sql, const std::vector<SqlValue>& params = {});
 
 private:

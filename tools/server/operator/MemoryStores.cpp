@@ -67,10 +67,10 @@ std::vector<OddsVersion> MemoryOddsVersions::List() const { return {m_versions.r
 
 PublishResult MemoryOddsVersions::Publish(const rules::OddsTables& tables, const std::string& author,
                                           const std::string& comment, int64_t base, int64_t now) {
-    if (base != m_versions.back().id) return {true, 0};
+    if (base != m_versions.back().id) return {true, 0, {}};
     const int64_t id = m_versions.back().id + 1;
     m_versions.push_back({id, author, now, comment, TablesHash(tables), tables});
-    return {false, id};
+    return {false, id, {}};
 }
 
 std::optional<Draft> MemoryDrafts::Get(const std::string& author) const {

@@ -504,6 +504,10 @@ Response Site::PublishPost(const Request& r, const Caller& c) {
                               "then publish.",
                           "");
     }
+    if (!result.error.empty()) {
+        Audit(c, r, "publish failed", result.error);
+        return EditorPage(503, c, "Not published: " + result.error + ". Your draft is kept.", "");
+    }
     m_s.drafts.Remove(c.op.name);
     Audit(c, r, "publish", "version " + std::to_string(result.id) + " from " + std::to_string(draft->base) +
                                (comment.empty() ? "" : ": " + comment));
@@ -521,6 +525,10 @@ Response Site::RollbackPost(const Request& r, const Caller& c) {
     if (result.stale) {
         Audit(c, r, "rollback refused", "stale base " + std::to_string(base));
         return EditorPage(409, c, "Another version was published meanwhile: look again.", "");
+    }
+    if (!result.error.empty()) {
+        Audit(c, r, "rollback failed", result.error);
+        return EditorPage(503, c, "Not rolled back: " + result.error + ".", "");
     }
     Audit(c, r, "rollback", "version " + std::to_string(result.id) + " = version " + std::to_string(old->id));
     return EditorPage(200, c,

@@ -84,6 +84,7 @@ struct OddsVersion {
 struct PublishResult {
     bool stale = false;  // base is no longer the current version
     int64_t id = 0;      // the new version
+    std::string error;   // not stale, yet not published (the storage failed): nothing changed
 };
 
 // Immutable versions; publishing names the version it was made from.
