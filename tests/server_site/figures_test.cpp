@@ -102,6 +102,8 @@ TEST_P(FiguresTest, FiguresOfStoredUploadsMatchTheirHandWorkedValues) {
     // between its two uploads: 90 then 30 gold claimed.
     upload(kT0 + kDay + 50, Body(1, "devB", 90, {{50, 5, 0, 10, {}, {1, 1, 2, 5, 10}}}));
     upload(kT0 + kDay + 60, Body(1, "devB", 30, {{5, 5, 2, 1, {1, 1, 0, 0, 0}, {0, 0, 2, 0, 0}}}));
+    // Still A's first session, begun under version 1, though version 2 is out by now.
+    upload(kT0 + 3 * kDay + 50, Body(1, a, 30, {{10, 1, 0, 10, {}, {1, 0, 0, 0, 0}}}));
     // A's next session, under version 2: coin value 10 and gold 2 are no zone and no kind there.
     upload(kT0 + 3 * kDay + 100, Body(2, a, 60, {}));
     upload(kT0 + 3 * kDay + 200, Body(1, a, 60,
@@ -128,18 +130,19 @@ TEST_P(FiguresTest, FiguresOfStoredUploadsMatchTheirHandWorkedValues) {
     std::vector<std::pair<std::string, int64_t>> days;
     for (const oper::DayRounds& r : d.roundsPerDay) days.emplace_back(r.day, r.rounds);
     const std::vector<std::pair<std::string, int64_t>> wantDays = {
-        {"2026-01-01", 2}, {"2026-01-02", 2}, {"2026-01-03", 0}, {"2026-01-04", 3}};
+        {"2026-01-01", 2}, {"2026-01-02", 2}, {"2026-01-03", 0}, {"2026-01-04", 4}};
     EXPECT_EQ(days, wantDays);
 
     // zone, version, staked, won, half interval, simulated. Zones 0 and 1 of version 1 have two devices:
-    // the interval is over devices; zone 1 of version 2 has one, and the interval is over its two rounds.
+    // the interval is over devices (zone 1: A 40 staked 30 won, B 50 and 0, each 50/3 off the ratio 1/3);
+    // zone 1 of version 2 has one, and the interval is over its two rounds.
     struct Want {
         int zone;
         int64_t version, staked, won;
         double interval, simulated;
     };
     const std::vector<Want> want = {
-        {0, 1, 7, 3, 1.96 * 2 / 49, 0.001}, {1, 1, 80, 30, 1.96 * 18.75 / 40, 0.010}, {1, 2, 36, 36, 1.96 * 24 / 18, 0.012}};
+        {0, 1, 7, 3, 1.96 * 2 / 49, 0.001}, {1, 1, 90, 30, 1.96 * 10 / 27, 0.010}, {1, 2, 36, 36, 1.96 * 24 / 18, 0.012}};
     ASSERT_EQ(d.returns.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         const oper::ZoneReturn& z = d.returns[i];
@@ -154,7 +157,7 @@ TEST_P(FiguresTest, FiguresOfStoredUploadsMatchTheirHandWorkedValues) {
 
     std::map<int, std::pair<int64_t, int64_t>> catches;  // kind: grabbed, caught
     for (const oper::KindCatches& k : d.catches) catches[k.kind] = {k.grabbed, k.caught};
-    const std::map<int, std::pair<int64_t, int64_t>> wantCatches = {{1, {7, 4}}, {2, {5, 2}}, {3, {2, 0}}, {4, {1, 0}}, {6, {1, 0}}};
+    const std::map<int, std::pair<int64_t, int64_t>> wantCatches = {{1, {8, 4}}, {2, {5, 2}}, {3, {2, 0}}, {4, {1, 0}}, {6, {1, 0}}};
     EXPECT_EQ(catches, wantCatches);
 
     // B: 90 gold, then a new file's 30; A: 30 then 60.

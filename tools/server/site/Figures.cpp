@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -94,7 +95,7 @@ double HalfInterval(const ReturnGroup& g) {
 StorageFigures::StorageFigures(Storage& storage, oper::Previewer& previewer, FigureLimits limits)
     : m_storage(storage), m_previewer(previewer), m_limits(limits) {}
 
-bool StorageFigures::Versions(std::map<int64_t, const Version*>& out) const {
+void StorageFigures::Versions(std::map<int64_t, const Version*>& out) const {
     const std::vector<OddsVersion> history = m_storage.OddsHistory();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const OddsVersion& v : history) {
@@ -109,7 +110,6 @@ bool StorageFigures::Versions(std::map<int64_t, const Version*>& out) const {
         }
         out.emplace(v.version, &at->second);
     }
-    return true;
 }
 
 std::array<double, rules::kZoneCount> StorageFigures::Simulated(int64_t id, const Version& v) const {
@@ -133,18 +133,23 @@ oper::Dashboard StorageFigures::Read() const {
     FigureRows rows;
     std::string error;
     std::map<int64_t, const Version*> versions;
-    if (!m_storage.ReadFigureRows(rows, m_limits.problems, error) || !Versions(versions)) {
+    if (!m_storage.ReadFigureRows(rows, m_limits.problems, error)) {
         d.problems.push_back({0, "", "", "the figures could not be read: " + error});
         return d;
     }
+    Versions(versions);
     static const Version kBuiltIn{0, rules::OddsTables::BuiltIn(), std::nullopt};
     // The version of a session that began at `time`: the latest published by then, else the first.
+    // (time, the highest version published by then), by time.
+    std::vector<std::pair<int64_t, int64_t>> published;
+    for (const auto& [id, v] : versions) published.emplace_back(v->created, id);
+    std::sort(published.begin(), published.end());
+    for (size_t i = 1; i < published.size(); ++i) published[i].second = std::max(published[i].second, published[i - 1].second);
     auto versionAt = [&](int64_t time) -> std::pair<int64_t, const Version*> {
         if (versions.empty()) return {0, &kBuiltIn};
-        auto chosen = versions.begin();
-        for (auto at = versions.begin(); at != versions.end(); ++at)
-            if (at->second->created <= time) chosen = at;
-        return *chosen;
+        auto after = std::upper_bound(published.begin(), published.end(), std::pair(time, std::numeric_limits<int64_t>::max()));
+        const int64_t id = after == published.begin() ? versions.begin()->first : std::prev(after)->second;
+        return {id, versions.at(id)};
     };
 
     struct DeviceState {

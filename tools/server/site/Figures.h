@@ -42,8 +42,8 @@ private:
         rules::OddsTables tables;
         std::optional<std::array<double, rules::kZoneCount>> simulated;
     };
-    // The versions by id, read once each (versions never change); false when the storage failed.
-    bool Versions(std::map<int64_t, const Version*>& out) const;
+    // The versions by id, each read once (versions never change); none when the storage has none.
+    void Versions(std::map<int64_t, const Version*>& out) const;
     std::array<double, rules::kZoneCount> Simulated(int64_t id, const Version& v) const;
 
     Storage& m_storage;
