@@ -86,7 +86,7 @@ void BM_ReadFigureRows(benchmark::State& state) {
     for (auto _ : state) {
         server::FigureRows rows;
         std::string error;
-        benchmark::DoNotOptimize(reader->ReadFigureRows(rows, 100, error));
+        benchmark::DoNotOptimize(reader->ReadFigureRows(rows, {1, 2, 5, 10, 20, 50}, 100, error));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 10);
 }

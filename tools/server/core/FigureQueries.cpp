@@ -16,24 +16,26 @@ int64_t Int(const std::optional<std::string>& text) {
 
 double Real(const std::optional<std::string>& text) { return text ? std::strtod(text->c_str(), nullptr) : 0.0; }
 
-// Each position's gold as a row of its own: (upload, gold, caught?, missed?), positions without a loach left out.
-std::string GoldPositions() {
-    std::string sql;
-    for (const char* kind : {"caught", "missed"}) {
-        for (int i = 0; i < 5; ++i) {
-            const std::string column = std::string(kind) + "_gold_" + std::to_string(i);
-            const bool caught = kind[0] == 'c';
-            sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT upload_id, " + column + " AS gold, " +
-                   (caught ? "1" : "0") + " AS caught, " + (caught ? "0" : "1") + " AS missed FROM round_records WHERE " +
-                   column + " <> 0";
+// Per upload, for each gold value asked ($1, $2, ...): the positions of that gold caught, then missed. One
+// pass in the table's own order (by upload), no sort of the positions.
+std::string GoldSums(size_t values) {
+    std::string sql = "SELECT upload_id";
+    for (size_t v = 0; v < values; ++v) {
+        for (const char* kind : {"caught", "missed"}) {
+            sql += ", SUM(";
+            for (int i = 0; i < 5; ++i)
+                sql += std::string(i ? " + " : "") + "CASE WHEN " + kind + "_gold_" + std::to_string(i) + " = $" +
+                       std::to_string(v + 1) + " THEN 1 ELSE 0 END";
+            sql += ")";
         }
     }
-    return sql;
+    return sql + " FROM round_records GROUP BY upload_id ORDER BY upload_id";
 }
 
 }  // namespace
 
-bool Storage::ReadFigureRows(FigureRows& rows, size_t problemLimit, std::string& error) {
+bool Storage::ReadFigureRows(FigureRows& rows, const std::vector<int64_t>& golds, size_t problemLimit,
+                             std::string& error) {
     std::lock_guard<std::mutex> lock(m_mutex);
     rows = {};
     // One snapshot for every query, so an upload committed meanwhile is in all of them or in none; no write lock.
@@ -60,10 +62,14 @@ bool Storage::ReadFigureRows(FigureRows& rows, size_t problemLimit, std::string&
              .rows) {
         rows.rounds.push_back({Int(r[0]), Int(r[1]), Int(r[2]), Int(r[3]), Int(r[4]), Real(r[5]), Real(r[6]), Real(r[7])});
     }
-    for (const SqlRow& r : query("SELECT upload_id, gold, SUM(caught), SUM(missed) FROM (" + GoldPositions() +
-                                 ") AS g GROUP BY upload_id, gold ORDER BY upload_id, gold")
-                              .rows) {
-        rows.gold.push_back({Int(r[0]), Int(r[1]), Int(r[2]), Int(r[3])});
+    if (!golds.empty()) {
+        std::vector<SqlValue> values(golds.begin(), golds.end());
+        for (const SqlRow& r : query(GoldSums(golds.size()), values).rows) {
+            for (size_t v = 0; v < golds.size() && 2 + 2 * v < r.size(); ++v) {
+                const int64_t caught = Int(r[1 + 2 * v]), missed = Int(r[2 + 2 * v]);
+                if (caught != 0 || missed != 0) rows.gold.push_back({Int(r[0]), golds[v], caught, missed});
+            }
+        }
     }
     SqlResult ids = query("SELECT COUNT(DISTINCT macimei) FROM odds_requests WHERE counted = 1");
     if (!ids.rows.empty()) rows.identifiers = Int(ids.rows[0][0]);

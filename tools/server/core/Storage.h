@@ -102,7 +102,7 @@ struct FigureProblem {
 struct FigureRows {
     std::vector<FigureUpload> uploads;  // by upload id
     std::vector<FigureRounds> rounds;   // by upload id, then coin value
-    std::vector<FigureGold> gold;       // by upload id, then gold
+    std::vector<FigureGold> gold;       // by upload id, then in the order the values were asked
     int64_t identifiers = 0;            // distinct valid player identifiers of odds requests
     std::vector<FigureProblem> problems;  // the newest stored problems, then the newest refusals
 };
@@ -145,9 +145,10 @@ public:
     std::vector<OddsRequestRecord> OddsRequests();
     int64_t RefusalCount(int status);
 
-    // The rows of the operator's figures; at most problemLimit problems of each source, newest first.
+    // The rows of the operator's figures: positions counted for the gold values asked (other values, and
+    // 0 for no loach, are not counted); at most problemLimit problems of each source, newest first.
     // Holds the storage for its length: the figures open a Storage of their own beside the writer's.
-    bool ReadFigureRows(FigureRows& rows, size_t problemLimit, std::string& error);
+    bool ReadFigureRows(FigureRows& rows, const std::vector<int64_t>& golds, size_t problemLimit, std::string& error);
 
     // Parses again every stored upload read by an older parser and, with failedToo, every one that failed
     // (duplicates stay out). The number parsed again, -1 on a storage failure.

@@ -133,11 +133,18 @@ oper::Dashboard StorageFigures::Read() const {
     FigureRows rows;
     std::string error;
     std::map<int64_t, const Version*> versions;
-    if (!m_storage.ReadFigureRows(rows, m_limits.problems, error)) {
+    // The versions first: the gold values they give kinds are the ones counted.
+    Versions(versions);
+    std::vector<int64_t> golds;
+    for (const auto& [id, v] : versions)
+        for (int32_t g : v->tables.niqiuGold)
+            if (g != 0 && std::find(golds.begin(), golds.end(), g) == golds.end()) golds.push_back(g);
+    if (versions.empty())
+        for (int32_t g : rules::OddsTables::BuiltIn().niqiuGold) golds.push_back(g);
+    if (!m_storage.ReadFigureRows(rows, golds, m_limits.problems, error)) {
         d.problems.push_back({0, "", "", "the figures could not be read: " + error});
         return d;
     }
-    Versions(versions);
     static const Version kBuiltIn{0, rules::OddsTables::BuiltIn(), std::nullopt};
     // The version of a session that began at `time`: the latest published by then, else the first.
     // (time, the highest version published by then), by time.
