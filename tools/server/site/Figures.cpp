@@ -147,7 +147,7 @@ oper::Dashboard StorageFigures::Read() const {
     }
     static const Version kBuiltIn{0, rules::OddsTables::BuiltIn(), std::nullopt};
     // The version of a session that began at `time`: the latest published by then, else the first.
-    // (time, the highest version published by then), by time.
+    // published: (time, the highest version published by then), by time.
     std::vector<std::pair<int64_t, int64_t>> published;
     for (const auto& [id, v] : versions) published.emplace_back(v->created, id);
     std::sort(published.begin(), published.end());
