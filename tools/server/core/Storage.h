@@ -70,6 +70,43 @@ struct PublishResult {
     std::string error;
 };
 
+// What the operator's figures read, in one snapshot. Only parsed uploads that are not duplicates have
+// counters and rounds, so whatever is flagged stays out of these rows. Rounds and catches come summed by
+// upload, small enough for the figures to map coin values to zones and gold to kinds by the odds version
+// of each upload.
+struct FigureUpload {
+    int64_t uploadId = 0, time = 0;
+    std::string device;
+    int64_t event = 0;
+    int64_t giftGold = 0;  // the counter of gold from free-gold claims
+};
+struct FigureRounds {
+    int64_t uploadId = 0, coinValue = 0;
+    int64_t rounds = 0, staked = 0, won = 0;
+    double stakedSquares = 0, wonSquares = 0, products = 0;  // sums of stake², won², stake × won
+};
+struct FigureGold {
+    int64_t uploadId = 0, gold = 0;
+    int64_t caught = 0, missed = 0;  // positions of that gold value caught and missed
+};
+// A stored upload that failed to parse or repeats an earlier one, or an upload refused unstored.
+struct FigureProblem {
+    int64_t time = 0;
+    std::string peer;
+    std::optional<std::string> device;
+    bool duplicate = false;
+    std::optional<std::string> parseError;  // set when the stored body did not parse
+    int refusedStatus = 0;                  // set for a refused upload, with its length
+    int64_t length = 0;
+};
+struct FigureRows {
+    std::vector<FigureUpload> uploads;  // by upload id
+    std::vector<FigureRounds> rounds;   // by upload id, then coin value
+    std::vector<FigureGold> gold;       // by upload id, then in the order the values were asked
+    int64_t identifiers = 0;            // distinct valid player identifiers of odds requests
+    std::vector<FigureProblem> problems;  // the newest stored problems, then the newest refusals
+};
+
 // Same bytes again within this many seconds: stored, flagged, out of the figures.
 inline constexpr int64_t kDuplicateWindowSeconds = 600;
 
@@ -107,6 +144,11 @@ public:
     std::optional<std::array<int64_t, kCounterCount>> CounterSnapshot(int64_t uploadId);
     std::vector<OddsRequestRecord> OddsRequests();
     int64_t RefusalCount(int status);
+
+    // The rows of the operator's figures: positions counted for the gold values asked (other values, and
+    // 0 for no loach, are not counted); at most problemLimit problems of each source, newest first.
+    // Holds the storage for its length: the figures open a Storage of their own beside the writer's.
+    bool ReadFigureRows(FigureRows& rows, const std::vector<int64_t>& golds, size_t problemLimit, std::string& error);
 
     // Parses again every stored upload read by an older parser and, with failedToo, every one that failed
     // (duplicates stay out). The number parsed again, -1 on a storage failure.
