@@ -39,7 +39,8 @@ constexpr const char* kUsageOptions =
     "  --port-file FILE    written with the ports listened on\n"
     "  --clock-offset SECONDS        added to the time served and stored\n"
     "  --max-connections-per-address N (default 64)   --max-upload-bytes N (default 4194304)\n"
-    "  --threads N         network threads (default 2)\n";
+    "  --threads N         network threads (default 2)\n"
+    "  --preview-players N players a zone in the operator page's previews (default 10000, of 1000 plays)\n";
 
 std::string Usage() { return std::string(kUsageCommands) + site::kOperatorUsage + kUsageOptions; }
 
@@ -109,7 +110,8 @@ int Serve(const Args& a) {
     const std::map<std::string, std::string>& f = a.flags;
     static const char* known[] = {"--database", "--spool", "--odds-file", "--game-listen", "--operator-listen",
                                   "--tls-cert", "--tls-key", "--port-file", "--clock-offset",
-                                  "--max-connections-per-address", "--max-upload-bytes", "--threads"};
+                                  "--max-connections-per-address", "--max-upload-bytes", "--threads",
+                                  "--preview-players"};
     for (const auto& [flag, value] : f) {
         if (std::find(std::begin(known), std::end(known), flag) == std::end(known)) return Fail("unknown option " + flag);
     }
@@ -133,7 +135,8 @@ int Serve(const Args& a) {
     } numbers[] = {{"--clock-offset", -(int64_t{1} << 40), int64_t{1} << 40, 0},
                    {"--max-connections-per-address", 1, 1 << 20, o.limits.connectionsPerAddress},
                    {"--max-upload-bytes", 0, int64_t{1} << 32, static_cast<int64_t>(o.limits.bodyBytes)},
-                   {"--threads", 1, 256, o.threads}};
+                   {"--threads", 1, 256, o.threads},
+                   {"--preview-players", 1, 1000000, server::PreviewSettings{}.players}};
     for (NumberFlag& n : numbers) {
         auto it = f.find(n.flag);
         if (it == f.end()) continue;
@@ -159,6 +162,8 @@ int Serve(const Args& a) {
     site::OperatorSiteOptions pageOptions;
     pageOptions.tls = !o.tlsCert.empty();
     pageOptions.clockOffset = o.clockOffset;
+    pageOptions.database = o.database;
+    pageOptions.preview.players = static_cast<int>(numbers[4].value);
     o.operatorSite = [&page, pageOptions](server::Storage& storage) {
         page = std::make_unique<site::OperatorSite>(storage, pageOptions);
         return page->Handler();

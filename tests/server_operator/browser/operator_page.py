@@ -15,9 +15,11 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 SKIP = 77
 PASSWORD = "browser suite password"
+HOSTILE_DEVICE = "dev|7@a+b%41<script>alert(1)</script>"  # as the test host's sample shows it
 
 
 def find_browser():
@@ -141,11 +143,22 @@ def main():
 
         login("admin", PASSWORD)
         check(heading() == "Dashboards", "the admin logs in to the dashboards")
-        if not real_server:
-            # The sample figures of the test host; the real server's dashboards start empty.
-            devices = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "td.device")]
-            check("dev|7@a+b%41<script>alert(1)</script>" in devices, "an uploaded device id shows as text, in full")
-            check(driver.find_elements(By.CSS_SELECTOR, "svg rect"), "the rounds are drawn")
+        if real_server:
+            # The real server's dashboards start empty: the game's upload of one round from a hostile device id,
+            game = next(l.split()[1] for l in open(port_file).read().splitlines() if l.startswith("game "))
+            counters = "|".join(str(i) for i in range(1, 32))
+            body = ("text=|Android8|English|2|" + HOSTILE_DEVICE + "|" + counters +
+                    "|@1,50,20,2,1,20,10,2#0#0#0#0#,0#1#0#0#0#").encode()
+            # and a torn one from the same device, which the ingest problems list with its device id
+            torn = ("text=|Android8|English|2|" + HOSTILE_DEVICE + "|" + counters + "|@1,50,20").encode()
+            for data in (body, torn):
+                request = urllib.request.Request("http://127.0.0.1:" + game + "/Mirefin/getData!getData.action",
+                                                 data=data, method="POST")
+                check(urllib.request.urlopen(request, timeout=10).status == 200, "the upload is taken")
+            driver.get(base + "/")
+        devices = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "td.device")]
+        check(HOSTILE_DEVICE in devices, "an uploaded device id shows as text, in full")
+        check(driver.find_elements(By.CSS_SELECTOR, "svg rect"), "the rounds are drawn")
         shot("dashboards")
 
         # A form whose token was tampered with is refused.

@@ -19,8 +19,8 @@ OperatorSite::OperatorSite(server::Storage& storage, OperatorSiteOptions options
       m_stores(storage, options.limits),
       m_versions(storage),
       m_drafts(storage),
-      m_figures(MakeFigures(storage)),
-      m_previewer(MakePreviewer()),
+      m_previewer(MakePreviewer(options.preview)),
+      m_figures(MakeFigures(storage, options.database, *m_previewer)),
       m_site({options.tls, options.origin}, {m_stores.accounts, m_stores.operators, m_stores.audit, m_versions, m_drafts,
                                              *m_figures, *m_previewer, m_clock}) {}
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "operator/Accounts.h"
@@ -15,6 +16,7 @@
 #include "operator/Site.h"
 #include "server/Http.h"
 #include "server/Storage.h"
+#include "site/Preview.h"
 #include "site/Stores.h"
 
 namespace site {
@@ -34,6 +36,8 @@ struct OperatorSiteOptions {
     std::string origin;   // empty: the scheme and the request's Host
     int64_t clockOffset = 0;
     oper::PasswordLimits limits = oper::PasswordLimits::Interactive();
+    std::string database;  // the storage's target, for the figures' own reader; empty: they share the storage
+    server::PreviewSettings preview;
 };
 
 // The stores and accounts of the operators over a storage, for the page and the operator commands.
@@ -68,8 +72,8 @@ private:
     OperatorStores m_stores;
     StorageOddsVersions m_versions;
     StorageDrafts m_drafts;
+    std::unique_ptr<oper::Previewer> m_previewer;  // before the figures, which ask it
     std::unique_ptr<oper::Figures> m_figures;
-    std::unique_ptr<oper::Previewer> m_previewer;
     oper::Site m_site;
     std::mutex m_mutex;  // the page and its stores: one caller at a time
     boost::asio::thread_pool m_worker{1};

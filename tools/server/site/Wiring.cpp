@@ -1,13 +1,36 @@
 #include "site/Wiring.h"
 
-#include "operator/MemoryStores.h"
+#include "site/Figures.h"
 
 namespace site {
+namespace {
 
-// Stand-ins until the figures over the storage and the simulator's previews join this library: empty
-// dashboards, and the page's quick formula for a preview.
-std::unique_ptr<oper::Figures> MakeFigures(server::Storage&) { return std::make_unique<oper::FixedFigures>(); }
+// Figures over a storage they own.
+class OwnStorageFigures final : public oper::Figures {
+public:
+    OwnStorageFigures(std::unique_ptr<server::Storage> storage, oper::Previewer& previewer)
+        : m_storage(std::move(storage)), m_figures(*m_storage, previewer) {}
+    oper::Dashboard Read() const override { return m_figures.Read(); }
 
-std::unique_ptr<oper::Previewer> MakePreviewer() { return std::make_unique<oper::FormulaPreviewer>(); }
+private:
+    std::unique_ptr<server::Storage> m_storage;
+    server::StorageFigures m_figures;
+};
+
+}  // namespace
+
+std::unique_ptr<oper::Previewer> MakePreviewer(const server::PreviewSettings& settings) {
+    return std::make_unique<server::SimPreviewer>(settings);
+}
+
+std::unique_ptr<oper::Figures> MakeFigures(server::Storage& storage, const std::string& database,
+                                           oper::Previewer& previewer) {
+    if (!database.empty()) {
+        std::string error;
+        if (std::unique_ptr<server::Storage> own = server::Storage::Open(database, error))
+            return std::make_unique<OwnStorageFigures>(std::move(own), previewer);
+    }
+    return std::make_unique<server::StorageFigures>(storage, previewer);
+}
 
 }  // namespace site
