@@ -1,6 +1,6 @@
-// The listeners as a client meets them, plain and under TLS: the same limits either way, the handshake inside
-// the request's time, what TLS refuses, and the server's rule that the operator page leaves loopback only under
-// TLS with files that load.
+// The listeners as a client meets them, plain and under TLS: the same limits either way, 100-continue, the
+// handshake inside the request's time, what TLS refuses, and the server's rule that the operator page leaves
+// loopback only under TLS with files that load.
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
@@ -107,7 +107,23 @@ TEST_P(ListenerTest, ExchangesGoTheSameWayOverEither) {
           {"POST /b HTTP/1.1\r\nHost: h\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi", "HTTP/1.1 200",
            "body=hi"}}},
         {"headers over 8 KiB", {{"GET /a HTTP/1.1\r\nHost: h\r\nX-Fill: " + big + "\r\n\r\n", "HTTP/1.1 431", ""}}},
+        {"100-continue, then the body",
+         {{"POST /a HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n",
+           "HTTP/1.1 100 Continue\r\n\r\n", ""},
+          {"hello", "HTTP/1.1 200", "body=hello"}}},
+        {"100-continue with a chunked body",
+         {{"POST /a HTTP/1.1\r\nHost: h\r\nExpect: 100-Continue\r\nTransfer-Encoding: chunked\r\n\r\n",
+           "HTTP/1.1 100 Continue\r\n\r\n", ""},
+          {"3\r\nabc\r\n0\r\n\r\n", "HTTP/1.1 200", "body=abc"}}},
+        {"100-continue for a body over the limit: 413 before it is sent",
+         {{"POST /a HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 1025\r\n\r\n", "HTTP/1.1 413", ""}}},
         {"a body over the limit, announced", {{"POST /a HTTP/1.1\r\nHost: h\r\nContent-Length: 5000\r\n\r\n", "HTTP/1.1 413", ""}}},
+        {"no expectation: no interim answer",
+         {{"POST /a HTTP/1.1\r\nHost: h\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 200", "body=ok"}}},
+        {"HTTP/1.0 knows no 100",
+         {{"POST /a HTTP/1.0\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.0 200", "body=ok"}}},
+        {"an empty body needs no leave",
+         {{"POST /a HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 200", "body="}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,5 +258,29 @@ TEST(TlsServer, TlsFilesThatDoNotLoadAreRefusedAtStart) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
+
+// The game's uploads as curl sends a large one: the header first, the body once the server says to go on.
+class ContinueTest : public testing::TestWithParam<test::Backend> {
+protected:
+    test::TestDatabase db{GetParam()};
+};
+
+TEST_P(ContinueTest, AnUploadThatWaitsForLeaveIsStored) {
+    test::TestServer s(db);
+    ASSERT_TRUE(s.started());
+    const std::string body = "text=|Android8|English|2|dev+%&|1|2";
+    test::Conn c(s.port(), {});
+    ASSERT_TRUE(c.Send(std::string("POST ") + server::kStatsPath + " HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\n" +
+                       "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"));
+    EXPECT_EQ(c.ReadUntil("\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(c.Send(body));
+    EXPECT_EQ(ReadAnswer(c).head.rfind("HTTP/1.1 200", 0), 0u);
+    const std::vector<server::StoredUpload> stored = s.storage().Uploads(false);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].body, body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ContinueTest, testing::Values(test::Backend::Sqlite, test::Backend::Postgres),
+                         test::BackendName);
 
 }  // namespace

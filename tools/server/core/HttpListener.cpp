@@ -82,6 +82,27 @@ private:
         m_parser->header_limit(static_cast<std::uint32_t>(m_shared->limits.headerBytes));
         m_parser->body_limit(m_shared->limits.bodyBytes);
         if (m_answered) Lowest().expires_after(m_shared->limits.requestTime);
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+                                [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+    }
+
+    // The header is in: a body announced over the limit has failed it already; one that waits for leave gets it.
+    void OnHeader(beast::error_code ec) {
+        if (ec || m_parser->is_done()) return OnRead(ec);
+        const auto& header = m_parser->get();
+        if (header.version() >= 11 && beast::iequals(header[http::field::expect], "100-continue")) {
+            auto proceed = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+            http::async_write(m_stream, *proceed,
+                              [self = this->shared_from_this(), proceed](beast::error_code ec, size_t) {
+                                  if (ec) return self->Drop();
+                                  self->ReadBody();
+                              });
+            return;
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }

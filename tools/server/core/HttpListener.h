@@ -1,7 +1,8 @@
 // One listening socket, plain or TLS: accepts, reads requests within the limits, hands them to a handler, writes
 // its answers. Its limits: headers of 8 KiB (431), a request whole within its time-out (the TLS handshake
 // included; else closed), a body limit (413, at once when announced), and a number of connections a remote
-// address may hold at once (refused beyond it).
+// address may hold at once (refused beyond it). A request that expects 100-continue gets it before its body is
+// read, when the body is within the limit.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
