@@ -210,6 +210,7 @@ TEST(TlsServer, TheOperatorPageLeavesLoopbackOnlyUnderTls) {
         o.tlsKey = Files().key;
     });
     ASSERT_TRUE(s.started());
+    EXPECT_TRUE(s.server().operatorSecure());
     test::Conn page(s.server().operatorPort(), test::Conn::Trusting(Files().pem.cert));
     ASSERT_TRUE(page.ok()) << page.error();
     ASSERT_TRUE(page.Send("GET / HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"));
