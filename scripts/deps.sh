@@ -8,7 +8,7 @@ play_pkgs=(build-essential cmake pkg-config
   libcurl4-openssl-dev libtinyxml-dev libfontconfig-dev libsodium-dev libpng-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev libebur128-dev libvorbis-dev libogg-dev
   fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils
-  libboost1.81-dev libsqlite3-dev libpq-dev)  # the companion server, which play.sh starts beside the game
+  libboost1.81-dev libsqlite3-dev libpq-dev libssl-dev)  # the companion server, which play.sh starts beside the game
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
   postgresql  # the server's tests start a throwaway PostgreSQL 15 cluster

@@ -94,6 +94,18 @@ TEST_P(CliTest, TheOperatorListenerStaysOnLoopback) {
     EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
 }
 
+TEST_P(CliTest, ATlsCertificateThatDoesNotLoadIsRefusedInOneLine) {
+    const test::TempDir dir;
+    test::writeFile(dir.file("cert.pem"), "not a certificate\n");
+    test::writeFile(dir.file("key.pem"), "not a key\n");
+    const Outcome r = Server({"--database", db.target(), "--odds-file", odds, "--game-listen", "127.0.0.1:0",
+                              "--operator-listen", "0.0.0.0:0", "--tls-cert", dir.file("cert.pem"), "--tls-key",
+                              dir.file("key.pem")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("--tls-cert"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+}
+
 TEST_P(CliTest, ThePortFileNamesTheListenersAndGoesAtTheEnd) {
     const test::TempDir dir;
     const std::string ports = dir.file("ports");

@@ -13,6 +13,7 @@ struct HttpRequest {
     std::string target;  // path and query, as sent (nothing decoded)
     std::string body;
     std::string peer;    // the remote address
+    bool secure = false; // it came over TLS (cookies may then be marked Secure)
     std::vector<std::pair<std::string, std::string>> headers;  // as sent, in order (the operator page reads them)
 };
 

@@ -3,8 +3,10 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <charconv>
 #include <optional>
+#include <type_traits>
 
 namespace server {
 
@@ -24,6 +26,7 @@ struct HttpListener::Shared {
     ListenLimits limits;
     HttpHandler handler;
     TooLarge tooLarge;
+    std::shared_ptr<asio::ssl::context> tls;  // null: plain HTTP
     std::mutex mutex;
     std::map<std::string, int> perAddress;  // open connections by remote address
 
@@ -43,24 +46,65 @@ struct HttpListener::Shared {
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// One connection, over a plain stream or a TLS one: its requests one after another, each whole within the time.
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
-    Session(tcp::socket socket, std::shared_ptr<HttpListener::Shared> shared, std::string peer)
-        : m_stream(std::move(socket)), m_shared(std::move(shared)), m_peer(std::move(peer)) {}
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+    template <class... Tls>
+    Session(tcp::socket socket, std::shared_ptr<HttpListener::Shared> shared, std::string peer, Tls&... tls)
+        : m_stream(std::move(socket), tls...), m_shared(std::move(shared)), m_peer(std::move(peer)) {}
     ~Session() { m_shared->Leave(m_peer); }
 
     void Start() {
-        asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->Read(); });
+        asio::dispatch(m_stream.get_executor(), [self = this->shared_from_this()] {
+            // The first request's time starts at the connection: a slow handshake spends it.
+            self->Lowest().expires_after(self->m_shared->limits.requestTime);
+            if constexpr (kTls) {
+                self->m_stream.async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
+                    if (ec) return self->Drop();  // no TLS: plain HTTP, a scan, or the time ran out
+                    self->Read();
+                });
+            } else {
+                self->Read();
+            }
+        });
     }
 
 private:
+    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(m_stream); }
+
     void Read() {
         m_parser.emplace();
         m_parser->header_limit(static_cast<std::uint32_t>(m_shared->limits.headerBytes));
         m_parser->body_limit(m_shared->limits.bodyBytes);
-        m_stream.expires_after(m_shared->limits.requestTime);
+        if (m_answered) Lowest().expires_after(m_shared->limits.requestTime);
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+                                [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+    }
+
+    // The header is in: a body announced over the limit has failed it already; one that waits for leave gets it.
+    void OnHeader(beast::error_code ec) {
+        if (ec || m_parser->is_done()) return OnRead(ec);
+        const auto& header = m_parser->get();
+        if (header.version() >= 11 && beast::iequals(header[http::field::expect], "100-continue")) {
+            auto proceed = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+            http::async_write(m_stream, *proceed,
+                              [self = this->shared_from_this(), proceed](beast::error_code ec, size_t) {
+                                  if (ec) return self->Drop();
+                                  self->ReadBody();
+                              });
+            return;
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
         http::async_read(m_stream, m_buffer, *m_parser,
-                         [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+                         [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
@@ -74,13 +118,15 @@ private:
             return Fail(413, "payload too large");
         }
         if (ec) return Close();  // the peer went, the time ran out, or what came was no HTTP
-        m_stream.expires_never();  // the service may wait for a commit
+        Lowest().expires_never();  // the service may wait for a commit
+        m_answered = true;
         http::request<http::string_body> req = m_parser->release();
         m_keepAlive = req.keep_alive();
         m_version = req.version();
-        HttpRequest request{std::string(req.method_string()), std::string(req.target()), std::move(req.body()), m_peer, {}};
+        HttpRequest request{std::string(req.method_string()), std::string(req.target()), std::move(req.body()), m_peer,
+                            kTls, {}};
         for (const auto& field : req) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        auto self = shared_from_this();
+        auto self = this->shared_from_this();
         m_shared->handler(std::move(request), [self](HttpResponse response) {
             asio::post(self->m_stream.get_executor(),
                        [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
@@ -101,24 +147,34 @@ private:
         const size_t size = r.body.size();
         if (!r.headOnly) res->body() = std::move(r.body);
         res->content_length(size);
-        m_stream.expires_after(m_shared->limits.requestTime);
-        http::async_write(m_stream, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
-            if (ec || !self->m_keepAlive) return self->Close();
+        Lowest().expires_after(m_shared->limits.requestTime);
+        http::async_write(m_stream, *res, [self = this->shared_from_this(), res](beast::error_code ec, size_t) {
+            if (ec) return self->Drop();
+            if (!self->m_keepAlive) return self->Close();
             self->Read();
         });
     }
 
+    // The end of a connection that went well: TLS says so before the socket goes, within the time left.
     void Close() {
-        beast::error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        m_stream.close();
+        if constexpr (kTls) {
+            Lowest().expires_after(m_shared->limits.requestTime);
+            m_stream.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->Drop(); });
+        } else {
+            beast::error_code ignored;
+            Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            Drop();
+        }
     }
 
-    beast::tcp_stream m_stream;
+    void Drop() { Lowest().close(); }
+
+    Stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<HttpListener::Shared> m_shared;
     std::string m_peer;
+    bool m_answered = false;  // a request of this connection has been read
     bool m_keepAlive = false;
     unsigned m_version = 11;
 };
@@ -133,6 +189,10 @@ HttpListener::HttpListener(asio::io_context& io, ListenLimits limits, HttpHandle
 }
 
 HttpListener::~HttpListener() { Close(); }
+
+void HttpListener::UseTls(std::shared_ptr<asio::ssl::context> tls) { m_shared->tls = std::move(tls); }
+
+bool HttpListener::tls() const { return m_shared->tls != nullptr; }
 
 bool HttpListener::Listen(const std::string& host, uint16_t port, std::string& error) {
     beast::error_code ec;
@@ -169,10 +229,12 @@ void HttpListener::Accept() {
             // Small answers go out at once rather than waiting for a delayed ACK.
             socket.set_option(tcp::no_delay(true), ignored);
             std::string peer = remote.address().to_string();
-            if (shared->Enter(peer)) {
-                std::make_shared<Session>(std::move(socket), shared, std::move(peer))->Start();
-            } else {
+            if (!shared->Enter(peer)) {
                 socket.close(ignored);  // refused: too many from this address
+            } else if (shared->tls) {
+                std::make_shared<Session<TlsStream>>(std::move(socket), shared, std::move(peer), *shared->tls)->Start();
+            } else {
+                std::make_shared<Session<beast::tcp_stream>>(std::move(socket), shared, std::move(peer))->Start();
             }
         }
         if (m_acceptor.is_open()) Accept();

@@ -1,10 +1,13 @@
-// One listening socket: accepts, reads requests within the limits, hands them to a handler, writes its answers.
-// Its limits: headers of 8 KiB (431), a request whole within its time-out (else closed), a body limit (413),
-// and a number of connections a remote address may hold at once (refused beyond it).
+// One listening socket, plain or TLS: accepts, reads requests within the limits, hands them to a handler, writes
+// its answers. Its limits: headers of 8 KiB (431), a request whole within its time-out (the TLS handshake
+// included; else closed), a body limit (413, at once when announced), and a number of connections a remote
+// address may hold at once (refused beyond it). A request that expects 100-continue gets it before its body is
+// read, when the body is within the limit.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -31,6 +34,9 @@ public:
     using TooLarge = std::function<void(const std::string& peer, uint64_t length)>;
 
     HttpListener(boost::asio::io_context& io, ListenLimits limits, HttpHandler handler, TooLarge tooLarge = {});
+    // Serves TLS under this context from the next Listen on (its requests come marked secure).
+    void UseTls(std::shared_ptr<boost::asio::ssl::context> tls);
+    bool tls() const;
     ~HttpListener();
 
     // Binds and listens; false with the reason when it cannot.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "server/Odds.h"
+#include "server/TlsContext.h"
 
 namespace server {
 
@@ -50,12 +51,14 @@ bool Server::Start(std::string& error) {
         error = "--operator-listen: expected HOST:PORT, got \"" + m_options.operatorListen + "\"";
         return false;
     }
+    // The operator page leaves loopback only under TLS.
+    std::shared_ptr<boost::asio::ssl::context> tls;
     if (!m_options.tlsCert.empty() || !m_options.tlsKey.empty()) {
-        error = "--tls-cert/--tls-key: this build serves the operator page without TLS; keep it on loopback";
-        return false;
-    }
-    if (!IsLoopback(operatorHost)) {
-        error = "--operator-listen " + m_options.operatorListen + " is not a loopback address and no TLS is set up";
+        tls = MakeTlsContext(m_options.tlsCert, m_options.tlsKey, error);
+        if (!tls) return false;
+    } else if (!IsLoopback(operatorHost)) {
+        error = "--operator-listen " + m_options.operatorListen +
+                " is not a loopback address: the operator page goes beyond loopback only with --tls-cert and --tls-key";
         return false;
     }
     m_storage = OpenMigrated(m_options.database, error);
@@ -80,6 +83,7 @@ bool Server::Start(std::string& error) {
         operatorHandler = [](HttpRequest, Reply reply) { reply(PlainResponse(404, "no operator page in this server")); };
     }
     m_operator = std::make_unique<HttpListener>(m_io, operatorLimits, std::move(operatorHandler));
+    if (tls) m_operator->UseTls(std::move(tls));
     if (!m_game->Listen(gameHost, gamePort, error) || !m_operator->Listen(operatorHost, operatorPort, error)) return false;
     if (!m_options.portFile.empty()) {
         const std::string temp = m_options.portFile + ".tmp";

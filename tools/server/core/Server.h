@@ -22,7 +22,7 @@ struct ServerOptions {
     std::string oddsFile;  // the package's "GLData.data": version 1 of a fresh database
     std::string gameListen = "127.0.0.1:8080";
     std::string operatorListen = "127.0.0.1:8081";
-    std::string tlsCert, tlsKey;
+    std::string tlsCert, tlsKey;  // PEM files: the operator listener over TLS, which may then leave loopback
     std::string portFile;  // "game PORT\noperator PORT\n" once listening
     int64_t clockOffset = 0;
     ListenLimits limits;
@@ -44,6 +44,8 @@ public:
     void Stop();
     uint16_t gamePort() const { return m_game ? m_game->port() : 0; }
     uint16_t operatorPort() const { return m_operator ? m_operator->port() : 0; }
+    // The operator page is served over TLS (its links are https).
+    bool operatorSecure() const { return m_operator && m_operator->tls(); }
     Storage& storage() { return *m_storage; }
 
 private:
