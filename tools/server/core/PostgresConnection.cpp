@@ -1,6 +1,7 @@
 // The PostgreSQL backend over libpq: values travel apart from the statement (text, blobs as binary).
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,40 @@ std::string DecodeBytea(const char* text, size_t size) {
     out.reserve((size - 2) / 2);
     for (size_t i = 2; i + 1 < size; i += 2) out += static_cast<char>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
     return out;
+}
+
+constexpr size_t kCopyChunkBytes = 1 << 20;
+
+// A value as COPY's text form reads it: \N for NULL; backslash, tab, newline and return escaped; a blob as
+// bytea's hex input, whose leading backslash COPY wants doubled.
+void AppendCopyValue(std::string& out, const SqlValue& v) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (std::holds_alternative<std::nullptr_t>(v)) {
+        out += "\\N";
+    } else if (const auto* n = std::get_if<int64_t>(&v)) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, *n).ptr);
+    } else if (const auto* s = std::get_if<std::string>(&v)) {
+        for (char c : *s) {
+            switch (c) {
+                case '\\': out += "\\\\"; break;
+                case '\t': out += "\\t"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                default: out += c;
+            }
+        }
+    } else {
+        const std::string& bytes = std::get<Blob>(v).bytes;
+        out += "\\\\x";
+        const size_t at = out.size();
+        out.resize(at + bytes.size() * 2);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            out[at + 2 * i] = kHex[b >> 4];
+            out[at + 2 * i + 1] = kHex[b & 15];
+        }
+    }
 }
 
 class PostgresConnection final : public SqlConnection {
@@ -66,6 +101,43 @@ public:
         PGresult* res = PQexecPrepared(m_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(),
                                        lengths.data(), formats.data(), 0);
         return Collect(res);
+    }
+
+    // COPY ... FROM STDIN in its text form: one statement and one stream of data whatever the number of rows.
+    SqlResult insertRows(const std::string& table, const std::vector<std::string>& columns,
+                         const std::vector<SqlValue>& values) override {
+        SqlResult result;
+        if (columns.empty() || values.size() % columns.size() != 0) {
+            result.error = "insertRows: " + std::to_string(values.size()) + " values do not fill rows of " +
+                           std::to_string(columns.size()) + " columns";
+            return result;
+        }
+        if (values.empty()) {
+            result.ok = true;
+            return result;
+        }
+        std::string sql = "COPY " + table + " (";
+        for (size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
+        sql += ") FROM STDIN";
+        PGresult* started = PQexec(m_conn, sql.c_str());
+        if (PQresultStatus(started) != PGRES_COPY_IN) return Collect(started);
+        PQclear(started);
+        std::string data;
+        bool sent = true;
+        for (size_t i = 0; i < values.size() && sent; ++i) {
+            AppendCopyValue(data, values[i]);
+            data += (i + 1) % columns.size() == 0 ? '\n' : '\t';
+            if (data.size() >= kCopyChunkBytes || i + 1 == values.size()) {
+                sent = PQputCopyData(m_conn, data.data(), static_cast<int>(data.size())) == 1;
+                data.clear();
+            }
+        }
+        // A failed send still ends the copy, so the connection leaves COPY state and reports why.
+        PQputCopyEnd(m_conn, sent ? nullptr : "the data could not be sent");
+        PGresult* res = PQgetResult(m_conn);
+        result = Collect(res);
+        while ((res = PQgetResult(m_conn)) != nullptr) PQclear(res);
+        return result;
     }
 
     SqlResult script(const std::string& sql) override { return Collect(PQexec(m_conn, sql.c_str())); }
