@@ -65,7 +65,7 @@ void AppendCopyValue(std::string& out, const SqlValue& v) {
 
 class PostgresConnection final : public SqlConnection {
 public:
-    explicit PostgresConnection(PGconn* conn) : m_conn(conn) {}
+    explicit PostgresConnection(PGconn* conn) : m_conn(conn) { SetUpSession(); }
     ~PostgresConnection() override { PQfinish(m_conn); }
 
     Dialect dialect() const override { return Dialect::Postgres; }
@@ -93,7 +93,7 @@ public:
         // The same few statements run for every upload: each is parsed and planned once a connection.
         auto found = m_prepared.find(sql);
         if (found == m_prepared.end()) {
-            const std::string name = "s" + std::to_string(m_prepared.size());
+            const std::string name = std::string("s").append(std::to_string(m_prepared.size()));
             SqlResult made = Collect(PQprepare(m_conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
             if (!made) return made;
             found = m_prepared.emplace(sql, name).first;
@@ -147,10 +147,17 @@ public:
     bool reconnect() override {
         m_prepared.clear();  // they belonged to the session that went
         PQreset(m_conn);
-        return healthy();
+        if (!healthy()) return false;
+        SetUpSession();
+        return true;
     }
 
 private:
+    // Bodies of a few hundred records pass the size PostgreSQL compresses at; its own compressor (pglz) then
+    // costs more than the rest of an upload's writes. lz4, where the server has it, is several times faster;
+    // without it the default stays.
+    void SetUpSession() { PQclear(PQexec(m_conn, "SET default_toast_compression = 'lz4'")); }
+
     SqlResult Collect(PGresult* res) {
         SqlResult result;
         const ExecStatusType status = PQresultStatus(res);
