@@ -1,5 +1,6 @@
 // A database connection as the storage sees it: parameterised statements in one SQL text both backends read
-// ("$1", "$2"... placeholders), values passed apart from the text, rows read back as bytes.
+// ("$1", "$2"... placeholders), values passed apart from the text, rows read back as bytes. A connection
+// serves one thread at a time: its owner (the storage) holds a lock around each use.
 #pragma once
 
 #include <cstdint>

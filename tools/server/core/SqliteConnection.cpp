@@ -177,7 +177,9 @@ bool IsPostgresTarget(const std::string& target) {
 std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error) {
     if (IsPostgresTarget(target)) return OpenPostgres(target, error);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    // No mutex of SQLite's own: the storage lets one thread at a time at the connection, and a lock taken
+    // for every bind of every value cost a seventh of the writer's time.
+    if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error = "cannot open the database " + target + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
