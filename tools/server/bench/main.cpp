@@ -83,7 +83,7 @@ bool ToInt(const std::string& s, int64_t& v) {
 struct Totals {
     std::mutex mutex;
     std::vector<double> latencies;  // ms
-    std::atomic<int64_t> ok{0}, failed{0};
+    std::atomic<int64_t> ok{0}, failed{0}, unsent{0};
 };
 
 // One connection: its share of the schedule, each request planned at start + k / rate.
@@ -108,11 +108,18 @@ void Sender(uint16_t port, Endpoint endpoint, int index, int connections, double
     line.connected.count_down();
     line.go.wait();
     const Clock::time_point start = line.start;
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<double> mine;
     beast::flat_buffer buffer;
     for (int64_t k = 0;; ++k) {
         const double at = (index + k * connections) / rate;
         if (at >= seconds) break;
+        // The run ends on time: what a slow server kept from being sent counts against it, rather than
+        // stretching the run.
+        if (Clock::now() >= end) {
+            for (; (index + k * connections) / rate < seconds; ++k) ++totals.unsent;
+            break;
+        }
         const Clock::time_point planned = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
         std::this_thread::sleep_until(planned);
         http::request<http::string_body> req = Request(endpoint, records, static_cast<int>(index * 1000000 + k));
@@ -298,10 +305,12 @@ int main(int argc, char** argv) {
     const ProcessFigures after = child ? Figures(child) : ProcessFigures{};
     std::vector<double>& l = totals.latencies;
     static constexpr const char* kNames[] = {"stats", "odds", "time"};
-    std::printf("%s: rate %lld/s planned, %.0f/s answered 200; %lld ok, %lld failed; connections %lld", 
+    std::printf("%s: rate %lld/s planned, %.0f/s answered 200; %lld ok, %lld failed, %lld not sent by the end; "
+                "connections %lld",
                 kNames[static_cast<int>(endpoint)], static_cast<long long>(rate),
                 static_cast<double>(totals.ok) / elapsed, static_cast<long long>(totals.ok.load()),
-                static_cast<long long>(totals.failed.load()), static_cast<long long>(connections));
+                static_cast<long long>(totals.failed.load()), static_cast<long long>(totals.unsent.load()),
+                static_cast<long long>(connections));
     if (endpoint == Endpoint::Stats) std::printf("; records %lld", static_cast<long long>(records));
     std::printf("\nlatency from the planned send: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", Percentile(l, 0.5),
                 Percentile(l, 0.99), l.empty() ? 0.0 : *std::max_element(l.begin(), l.end()));
@@ -316,5 +325,5 @@ int main(int argc, char** argv) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "mirefin-server-bench: the server did not stop cleanly\n");
     }
     if (!temp.empty()) std::filesystem::remove_all(temp);
-    return totals.failed > 0 ? 1 : 0;
+    return totals.failed > 0 || totals.unsent > 0 ? 1 : 0;
 }
