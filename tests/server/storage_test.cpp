@@ -181,6 +181,61 @@ TEST_P(StorageTest, ABatchStoresBytesAsSentFlagsDuplicatesAndBadBodies) {
     EXPECT_EQ(storage->RefusalCount(400), 1);
 }
 
+// A group larger than any one statement the backends write: every upload keeps its own id, bytes, records
+// and duplicate flag across the statement boundaries, and the characters a bulk format escapes come back.
+TEST_P(StorageTest, ALargeGroupKeepsEachUploadWhole) {
+    Migrate();
+    auto body = [](int n, int records) {
+        std::string text = "text=|Android8|English|2|dev\t\n\\\r" + std::to_string(n);
+        for (int i = 1; i <= 31; ++i) text += "|" + std::to_string(i * n);
+        text += "|";
+        for (int r = 1; r <= records; ++r) {
+            text += "@" + std::to_string(r) + ",50,20,2,1," + std::to_string(n) + ",10,2#0#0#0#0#,0#1#0#0#0#";
+        }
+        return text;
+    };
+    server::WriteBatch earlier;
+    earlier.uploads = {{5000, "10.0.0.9", body(199, 1)}};
+    std::string error;
+    ASSERT_TRUE(storage->Commit(earlier, nullptr, error)) << error;
+
+    server::WriteBatch batch;
+    for (int n = 0; n < 200; ++n) batch.uploads.push_back({5000 + n, "peer\t\n\\\r", body(n, n == 150 ? 140 : n % 3)});
+    batch.uploads.push_back({5300, "10.0.0.2", body(3, 0)});  // again, within the window, in the same group
+    std::vector<int64_t> ids;
+    ASSERT_TRUE(storage->Commit(batch, &ids, error)) << error;
+    ASSERT_EQ(ids.size(), batch.uploads.size());
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(std::set<int64_t>(ids.begin(), ids.end()).size(), ids.size());
+
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        const server::StoredUpload u = *storage->Upload(ids[i]);
+        EXPECT_EQ(u.body, batch.uploads[i].body);
+        EXPECT_EQ(u.time, batch.uploads[i].time);
+        EXPECT_EQ(u.peer, batch.uploads[i].peer);
+        EXPECT_EQ(u.parseState, "ok") << u.parseError;
+        const bool duplicate = i == 199 || i == 200;  // the earlier group's bytes; n = 3 twice
+        EXPECT_EQ(u.duplicate, duplicate);
+        const size_t records = duplicate ? 0 : i == 150 ? 140 : i % 3;
+        const std::vector<server::RoundRecord> stored = storage->RoundRecords(ids[i]);
+        ASSERT_EQ(stored.size(), records);
+        for (const server::RoundRecord& r : stored) EXPECT_EQ(r.wonGold, static_cast<int32_t>(i));
+        if (records) {
+            EXPECT_EQ(stored.back().roundNo, static_cast<int32_t>(records));
+        }
+        const auto counters = storage->CounterSnapshot(ids[i]);
+        ASSERT_EQ(counters.has_value(), !duplicate);
+        if (counters) {
+            EXPECT_EQ((*counters)[30], 31 * static_cast<int64_t>(i));
+        }
+    }
+    const std::vector<server::SqlRow> snapshot =
+        storage->Exec("SELECT device FROM counter_snapshots WHERE upload_id = $1", {ids[7]}).rows;
+    ASSERT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(*snapshot[0][0], "dev\t\n\\\r7");
+}
+
 TEST_P(StorageTest, ABatchThatFailsLeavesNothing) {
     Migrate();
     ASSERT_TRUE(storage->Exec("DROP TABLE upload_refusals"));

@@ -1,6 +1,7 @@
 // The PostgreSQL backend over libpq: values travel apart from the statement (text, blobs as binary).
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <string>
 #include <unordered_map>
 
@@ -28,9 +29,43 @@ std::string DecodeBytea(const char* text, size_t size) {
     return out;
 }
 
+constexpr size_t kCopyChunkBytes = 1 << 20;
+
+// A value as COPY's text form reads it: \N for NULL; backslash, tab, newline and return escaped; a blob as
+// bytea's hex input, whose leading backslash COPY wants doubled.
+void AppendCopyValue(std::string& out, const SqlValue& v) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (std::holds_alternative<std::nullptr_t>(v)) {
+        out += "\\N";
+    } else if (const auto* n = std::get_if<int64_t>(&v)) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, *n).ptr);
+    } else if (const auto* s = std::get_if<std::string>(&v)) {
+        for (char c : *s) {
+            switch (c) {
+                case '\\': out += "\\\\"; break;
+                case '\t': out += "\\t"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                default: out += c;
+            }
+        }
+    } else {
+        const std::string& bytes = std::get<Blob>(v).bytes;
+        out += "\\\\x";
+        const size_t at = out.size();
+        out.resize(at + bytes.size() * 2);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            out[at + 2 * i] = kHex[b >> 4];
+            out[at + 2 * i + 1] = kHex[b & 15];
+        }
+    }
+}
+
 class PostgresConnection final : public SqlConnection {
 public:
-    explicit PostgresConnection(PGconn* conn) : m_conn(conn) {}
+    explicit PostgresConnection(PGconn* conn) : m_conn(conn) { SetUpSession(); }
     ~PostgresConnection() override { PQfinish(m_conn); }
 
     Dialect dialect() const override { return Dialect::Postgres; }
@@ -58,7 +93,7 @@ public:
         // The same few statements run for every upload: each is parsed and planned once a connection.
         auto found = m_prepared.find(sql);
         if (found == m_prepared.end()) {
-            const std::string name = "s" + std::to_string(m_prepared.size());
+            const std::string name = std::string("s").append(std::to_string(m_prepared.size()));
             SqlResult made = Collect(PQprepare(m_conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
             if (!made) return made;
             found = m_prepared.emplace(sql, name).first;
@@ -68,6 +103,43 @@ public:
         return Collect(res);
     }
 
+    // COPY ... FROM STDIN in its text form: one statement and one stream of data whatever the number of rows.
+    SqlResult insertRows(const std::string& table, const std::vector<std::string>& columns,
+                         const std::vector<SqlValue>& values) override {
+        SqlResult result;
+        if (columns.empty() || values.size() % columns.size() != 0) {
+            result.error = "insertRows: " + std::to_string(values.size()) + " values do not fill rows of " +
+                           std::to_string(columns.size()) + " columns";
+            return result;
+        }
+        if (values.empty()) {
+            result.ok = true;
+            return result;
+        }
+        std::string sql = "COPY " + table + " (";
+        for (size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
+        sql += ") FROM STDIN";
+        PGresult* started = PQexec(m_conn, sql.c_str());
+        if (PQresultStatus(started) != PGRES_COPY_IN) return Collect(started);
+        PQclear(started);
+        std::string data;
+        bool sent = true;
+        for (size_t i = 0; i < values.size() && sent; ++i) {
+            AppendCopyValue(data, values[i]);
+            data += (i + 1) % columns.size() == 0 ? '\n' : '\t';
+            if (data.size() >= kCopyChunkBytes || i + 1 == values.size()) {
+                sent = PQputCopyData(m_conn, data.data(), static_cast<int>(data.size())) == 1;
+                data.clear();
+            }
+        }
+        // A failed send still ends the copy, so the connection leaves COPY state and reports why.
+        PQputCopyEnd(m_conn, sent ? nullptr : "the data could not be sent");
+        PGresult* res = PQgetResult(m_conn);
+        result = Collect(res);
+        while ((res = PQgetResult(m_conn)) != nullptr) PQclear(res);
+        return result;
+    }
+
     SqlResult script(const std::string& sql) override { return Collect(PQexec(m_conn, sql.c_str())); }
 
     bool healthy() override { return PQstatus(m_conn) == CONNECTION_OK; }
@@ -75,10 +147,17 @@ public:
     bool reconnect() override {
         m_prepared.clear();  // they belonged to the session that went
         PQreset(m_conn);
-        return healthy();
+        if (!healthy()) return false;
+        SetUpSession();
+        return true;
     }
 
 private:
+    // Bodies of a few hundred records pass the size PostgreSQL compresses at; its own compressor (pglz) then
+    // costs more than the rest of an upload's writes. lz4, where the server has it, is several times faster;
+    // without it the default stays.
+    void SetUpSession() { PQclear(PQexec(m_conn, "SET default_toast_compression = 'lz4'")); }
+
     SqlResult Collect(PGresult* res) {
         SqlResult result;
         const ExecStatusType status = PQresultStatus(res);

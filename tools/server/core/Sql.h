@@ -1,5 +1,6 @@
 // A database connection as the storage sees it: parameterised statements in one SQL text both backends read
-// ("$1", "$2"... placeholders), values passed apart from the text, rows read back as bytes.
+// ("$1", "$2"... placeholders), values passed apart from the text, rows read back as bytes. A connection
+// serves one thread at a time: its owner (the storage) holds a lock around each use.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,11 @@ public:
     virtual Dialect dialect() const = 0;
     // One statement. Blob columns come back as their bytes.
     virtual SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params = {}) = 0;
+    // Many rows into one table, values row after row (columns.size() a row), in as few round trips as the
+    // backend allows: the writes of a whole group commit cost a handful of them, not one a row.
+    // Table and column names come from code, never from outside.
+    virtual SqlResult insertRows(const std::string& table, const std::vector<std::string>& columns,
+                                 const std::vector<SqlValue>& values) = 0;
     // Several statements, no parameters (schema changes).
     virtual SqlResult script(const std::string& sql) = 0;
     // False once the server went away; reconnect() tries again.

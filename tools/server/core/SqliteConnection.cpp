@@ -26,65 +26,31 @@ public:
 
     SqlResult exec(const std::string& sql, const std::vector<SqlValue>& params) override {
         SqlResult result;
-        // The same few statements run for every upload: each is prepared once.
-        Prepared& prepared = m_statements[sql];
-        if (!prepared.stmt) {
-            if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &prepared.stmt, nullptr) != SQLITE_OK) {
-                result.error = sqlite3_errmsg(m_db);
-                m_statements.erase(sql);
-                return result;
-            }
-            // SQLite numbers "$N" in order of first appearance: where each $N is bound, as PostgreSQL reads it.
-            const int count = sqlite3_bind_parameter_count(prepared.stmt);
-            for (int at = 1; at <= count; ++at) {
-                const char* name = sqlite3_bind_parameter_name(prepared.stmt, at);
-                if (!name || name[0] != '$') continue;
-                const size_t n = std::strtoul(name + 1, nullptr, 10);
-                if (n == 0) continue;
-                if (prepared.slots.size() < n) prepared.slots.resize(n, 0);
-                prepared.slots[n - 1] = at;
-            }
+        Prepared* prepared = Prepare(sql, result);
+        if (prepared) Run(*prepared, params.data(), params.size(), result);
+        return result;
+    }
+
+    // Rows of a statement at a time, the statements prepared once: a full one for kRowsAStatement rows,
+    // a one-row one for what remains.
+    SqlResult insertRows(const std::string& table, const std::vector<std::string>& columns,
+                         const std::vector<SqlValue>& values) override {
+        SqlResult result;
+        const size_t width = columns.size();
+        if (width == 0 || values.size() % width != 0) {
+            result.error = "insertRows: " + std::to_string(values.size()) + " values do not fill rows of " +
+                           std::to_string(width) + " columns";
+            return result;
         }
-        sqlite3_stmt* stmt = prepared.stmt;
-        for (size_t i = 0; i < params.size() && i < prepared.slots.size(); ++i) {
-            const int at = prepared.slots[i];
-            if (at == 0) continue;
-            const SqlValue& v = params[i];
-            if (std::holds_alternative<std::nullptr_t>(v)) {
-                sqlite3_bind_null(stmt, at);
-            } else if (const auto* n = std::get_if<int64_t>(&v)) {
-                sqlite3_bind_int64(stmt, at, *n);
-            } else if (const auto* s = std::get_if<std::string>(&v)) {
-                sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            } else {
-                const Blob& b = std::get<Blob>(v);
-                sqlite3_bind_blob64(stmt, at, b.bytes.data(), b.bytes.size(), SQLITE_TRANSIENT);
-            }
+        const size_t rows = values.size() / width;
+        result.ok = true;
+        for (size_t first = 0; first < rows && result.ok;) {
+            const size_t take = rows - first >= kRowsAStatement ? kRowsAStatement : 1;
+            Prepared* prepared = Prepare(InsertSql(table, columns, take), result);
+            if (!prepared) break;
+            Run(*prepared, values.data() + first * width, take * width, result);
+            first += take;
         }
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            SqlRow row;
-            const int n = sqlite3_column_count(stmt);
-            for (int c = 0; c < n; ++c) {
-                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
-                    row.emplace_back();
-                    continue;
-                }
-                const void* data = sqlite3_column_blob(stmt, c);
-                const int size = sqlite3_column_bytes(stmt, c);
-                row.emplace_back(std::string(static_cast<const char*>(data), data ? static_cast<size_t>(size) : 0));
-            }
-            result.rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) {
-            result.error = sqlite3_errmsg(m_db);
-            result.rows.clear();
-        } else {
-            result.ok = true;
-        }
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
         return result;
     }
 
@@ -104,12 +70,101 @@ public:
     bool reconnect() override { return true; }
 
 private:
-    sqlite3* m_db;
+    static constexpr size_t kRowsAStatement = 64;
+
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
         std::vector<int> slots;  // slots[N - 1]: the position "$N" binds to, 0 when absent
     };
+
+    // The same few statements run for every upload: each is prepared once.
+    Prepared* Prepare(const std::string& sql, SqlResult& result) {
+        Prepared& prepared = m_statements[sql];
+        if (prepared.stmt) return &prepared;
+        if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &prepared.stmt, nullptr) != SQLITE_OK) {
+            result.ok = false;
+            result.error = sqlite3_errmsg(m_db);
+            m_statements.erase(sql);
+            return nullptr;
+        }
+        // SQLite numbers "$N" in order of first appearance: where each $N is bound, as PostgreSQL reads it.
+        const int count = sqlite3_bind_parameter_count(prepared.stmt);
+        for (int at = 1; at <= count; ++at) {
+            const char* name = sqlite3_bind_parameter_name(prepared.stmt, at);
+            if (!name || name[0] != '$') continue;
+            const size_t n = std::strtoul(name + 1, nullptr, 10);
+            if (n == 0) continue;
+            if (prepared.slots.size() < n) prepared.slots.resize(n, 0);
+            prepared.slots[n - 1] = at;
+        }
+        return &prepared;
+    }
+
+    const std::string& InsertSql(const std::string& table, const std::vector<std::string>& columns, size_t rows) {
+        std::string key = table + '/' + std::to_string(rows);
+        for (const std::string& c : columns) key += '/' + c;
+        std::string& sql = m_insertSql[key];
+        if (!sql.empty()) return sql;
+        sql = "INSERT INTO " + table + " (";
+        for (size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
+        sql += ") VALUES ";
+        for (size_t r = 0, n = 1; r < rows; ++r) {
+            sql += r ? ", (" : "(";
+            for (size_t c = 0; c < columns.size(); ++c, ++n) sql += (c ? ", $" : "$") + std::to_string(n);
+            sql += ")";
+        }
+        return sql;
+    }
+
+    // Binds, steps to the end, resets. result.ok false with the message on failure; rows appended.
+    void Run(Prepared& prepared, const SqlValue* params, size_t count, SqlResult& result) {
+        sqlite3_stmt* stmt = prepared.stmt;
+        for (size_t i = 0; i < count && i < prepared.slots.size(); ++i) {
+            const int at = prepared.slots[i];
+            if (at == 0) continue;
+            const SqlValue& v = params[i];
+            if (std::holds_alternative<std::nullptr_t>(v)) {
+                sqlite3_bind_null(stmt, at);
+            } else if (const auto* n = std::get_if<int64_t>(&v)) {
+                sqlite3_bind_int64(stmt, at, *n);
+            } else if (const auto* s = std::get_if<std::string>(&v)) {
+                // The values outlive the step: bound in place, no copy.
+                sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+            } else {
+                const Blob& b = std::get<Blob>(v);
+                sqlite3_bind_blob64(stmt, at, b.bytes.data(), b.bytes.size(), SQLITE_STATIC);
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            SqlRow row;
+            const int n = sqlite3_column_count(stmt);
+            for (int c = 0; c < n; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                    row.emplace_back();
+                    continue;
+                }
+                const void* data = sqlite3_column_blob(stmt, c);
+                const int size = sqlite3_column_bytes(stmt, c);
+                row.emplace_back(std::string(static_cast<const char*>(data), data ? static_cast<size_t>(size) : 0));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            result.ok = false;
+            result.error = sqlite3_errmsg(m_db);
+            result.rows.clear();
+        } else {
+            result.ok = true;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+
+    sqlite3* m_db;
     std::unordered_map<std::string, Prepared> m_statements;
+    std::unordered_map<std::string, std::string> m_insertSql;  // table, row count and columns -> the statement
 };
 
 bool IsPostgresTarget(const std::string& target) {
@@ -122,7 +177,9 @@ bool IsPostgresTarget(const std::string& target) {
 std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error) {
     if (IsPostgresTarget(target)) return OpenPostgres(target, error);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    // No mutex of SQLite's own: the storage lets one thread at a time at the connection, and a lock taken
+    // for every bind of every value cost a seventh of the writer's time.
+    if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error = "cannot open the database " + target + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "server/Migrations.h"
 #include "server/Odds.h"
@@ -189,77 +192,126 @@ PublishResult Storage::RollBackTo(int64_t old, int64_t base, const std::string& 
                    time);
 }
 
-bool Storage::InsertParsed(int64_t id, const ParsedUpload& p, std::string& error) {
-    std::string columns = "upload_id, device, platform, language, event";
-    std::string marks = "$1, $2, $3, $4, $5";
-    std::vector<SqlValue> values = {id, Blob{*p.device}, p.platform, p.language, int64_t{p.event}};
-    for (size_t i = 0; i < kCounterCount; ++i) {
-        columns += std::string(", ") + kCounterColumns[i];
-        marks += ", $" + std::to_string(values.size() + 1);
-        values.emplace_back(int64_t{p.counters[i]});
-    }
-    SqlResult snap = m_db->exec("INSERT INTO counter_snapshots (" + columns + ") VALUES (" + marks + ")", values);
-    if (!snap) {
-        error = snap.error;
-        return false;
-    }
-    // Many rows a statement: one round trip (PostgreSQL) and one step (SQLite) for up to kRowsAStatement records.
-    constexpr size_t kRowsAStatement = 50, kColumns = 19;
-    const std::string insertRecords =
-        "INSERT INTO round_records (upload_id, seq, round_no, money_before, stake, coins, caught, won_gold, coin_value, "
-        "caught_gold_0, caught_gold_1, caught_gold_2, caught_gold_3, caught_gold_4, "
-        "missed_gold_0, missed_gold_1, missed_gold_2, missed_gold_3, missed_gold_4) VALUES ";
-    for (size_t first = 0; first < p.records.size(); first += kRowsAStatement) {
-        const size_t rows = std::min(kRowsAStatement, p.records.size() - first);
-        std::string sql = insertRecords;
-        std::vector<SqlValue> v;
-        v.reserve(rows * kColumns);
-        for (size_t seq = first; seq < first + rows; ++seq) {
-            const RoundRecord& r = p.records[seq];
-            sql += seq == first ? "(" : ", (";
-            for (size_t c = 0; c < kColumns; ++c) sql += (c ? ", $" : "$") + std::to_string(v.size() + c + 1);
-            sql += ")";
+bool Storage::InsertParsed(const std::vector<std::pair<int64_t, const ParsedUpload*>>& parsed, std::string& error) {
+    static const std::vector<std::string> snapshotColumns = [] {
+        std::vector<std::string> c = {"upload_id", "device", "platform", "language", "event"};
+        c.insert(c.end(), kCounterColumns.begin(), kCounterColumns.end());
+        return c;
+    }();
+    static const std::vector<std::string> recordColumns = {
+        "upload_id", "seq", "round_no", "money_before", "stake", "coins", "caught", "won_gold", "coin_value",
+        "caught_gold_0", "caught_gold_1", "caught_gold_2", "caught_gold_3", "caught_gold_4",
+        "missed_gold_0", "missed_gold_1", "missed_gold_2", "missed_gold_3", "missed_gold_4"};
+    std::vector<SqlValue> snapshots, records;
+    size_t recordCount = 0;
+    for (const auto& [id, p] : parsed) recordCount += p->records.size();
+    snapshots.reserve(parsed.size() * snapshotColumns.size());
+    records.reserve(recordCount * recordColumns.size());
+    for (const auto& [id, p] : parsed) {
+        snapshots.insert(snapshots.end(), {id, Blob{*p->device}, p->platform, p->language, int64_t{p->event}});
+        for (int32_t c : p->counters) snapshots.emplace_back(int64_t{c});
+        for (size_t seq = 0; seq < p->records.size(); ++seq) {
+            const RoundRecord& r = p->records[seq];
             for (int64_t x : {int64_t{id}, static_cast<int64_t>(seq), int64_t{r.roundNo}, int64_t{r.moneyBefore},
                               int64_t{r.stake}, int64_t{r.coins}, int64_t{r.caught}, int64_t{r.wonGold},
                               int64_t{r.coinValue}}) {
-                v.emplace_back(x);
+                records.emplace_back(x);
             }
-            for (int32_t g : r.caughtGold) v.emplace_back(int64_t{g});
-            for (int32_t g : r.missedGold) v.emplace_back(int64_t{g});
+            for (int32_t g : r.caughtGold) records.emplace_back(int64_t{g});
+            for (int32_t g : r.missedGold) records.emplace_back(int64_t{g});
         }
-        SqlResult rec = m_db->exec(sql, v);
-        if (!rec) {
-            error = rec.error;
+    }
+    for (auto [table, columns, values] : {std::tuple{"counter_snapshots", &snapshotColumns, &snapshots},
+                                          std::tuple{"round_records", &recordColumns, &records}}) {
+        SqlResult added = m_db->insertRows(table, *columns, *values);
+        if (!added) {
+            error = added.error;
             return false;
         }
     }
     return true;
 }
 
-bool Storage::InsertUpload(const IncomingUpload& u, int64_t& id, std::string& error) {
-    const std::string hash = AnswerHash(u.body);
-    SqlResult seen = m_db->exec("SELECT COUNT(*) FROM uploads WHERE body_hash = $1 AND time >= $2",
-                                {hash, u.time - kDuplicateWindowSeconds});
-    if (!seen) {
-        error = seen.error;
+bool Storage::NewIds(const char* table, size_t count, std::vector<int64_t>& ids, std::string& error) {
+    ids.clear();
+    if (count == 0) return true;
+    ids.reserve(count);
+    if (m_db->dialect() == Dialect::Postgres) {
+        // Taken from the column's own sequence, so rows the database numbers itself never collide with these.
+        SqlResult r = m_db->exec(std::string("SELECT nextval(pg_get_serial_sequence('") + table +
+                                     "', 'id')) FROM generate_series(1, $1)",
+                                 {static_cast<int64_t>(count)});
+        if (!r || r.rows.size() != count) {
+            error = r.ok ? "the id sequence gave too few ids" : r.error;
+            return false;
+        }
+        for (const SqlRow& row : r.rows) ids.push_back(Int(row[0]));
+        std::sort(ids.begin(), ids.end());
+        return true;
+    }
+    // SQLite: the transaction holds the write lock, so the ids after the largest are this batch's.
+    SqlResult r = m_db->exec(std::string("SELECT COALESCE(MAX(id), 0) FROM ") + table);
+    if (!r || r.rows.empty()) {
+        error = r.error;
         return false;
     }
-    const bool duplicate = !seen.rows.empty() && Int(seen.rows[0][0]) > 0;
-    const ParsedUpload parsed = ParseUpload(u.body);
-    SqlResult added = m_db->exec(
-        "INSERT INTO uploads (time, peer, body, body_hash, device, parse_state, parse_error, parser_version, duplicate) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
-        {u.time, u.peer, Blob{u.body}, hash, OptBlob(parsed.device), std::string(parsed.ok ? "ok" : "failed"),
-         parsed.ok ? SqlValue(nullptr) : SqlValue(parsed.error), int64_t{kUploadParserVersion},
-         int64_t{duplicate ? 1 : 0}});
-    if (!added || added.rows.empty()) {
+    const int64_t last = Int(r.rows[0][0]);
+    for (size_t i = 1; i <= count; ++i) ids.push_back(last + static_cast<int64_t>(i));
+    return true;
+}
+
+bool Storage::InsertUploads(const std::vector<IncomingUpload>& uploads, std::vector<int64_t>& ids, std::string& error) {
+    if (uploads.empty()) return true;
+    std::vector<std::string> hashes;
+    hashes.reserve(uploads.size());
+    for (const IncomingUpload& u : uploads) hashes.push_back(AnswerHash(u.body));
+
+    // The newest stored time of each hash: a statement of a fixed width, the last hash repeated to fill it.
+    constexpr size_t kHashesAStatement = 64;
+    std::unordered_map<std::string, int64_t> newest;
+    std::string seenSql = "SELECT body_hash, MAX(time) FROM uploads WHERE body_hash IN (";
+    for (size_t i = 1; i <= kHashesAStatement; ++i) seenSql += (i > 1 ? ", $" : "$") + std::to_string(i);
+    seenSql += ") GROUP BY body_hash";
+    for (size_t first = 0; first < hashes.size(); first += kHashesAStatement) {
+        std::vector<SqlValue> some;
+        some.reserve(kHashesAStatement);
+        for (size_t i = 0; i < kHashesAStatement; ++i) some.emplace_back(hashes[std::min(first + i, hashes.size() - 1)]);
+        SqlResult seen = m_db->exec(seenSql, some);
+        if (!seen) {
+            error = seen.error;
+            return false;
+        }
+        for (const SqlRow& row : seen.rows) newest[Text(row[0])] = Int(row[1]);
+    }
+
+    if (!NewIds("uploads", uploads.size(), ids, error)) return false;
+    static const std::vector<std::string> columns = {"id", "body", "time", "peer", "body_hash", "device",
+                                                     "parse_state", "parse_error", "parser_version", "duplicate"};
+    std::vector<SqlValue> values;
+    values.reserve(uploads.size() * columns.size());
+    std::vector<ParsedUpload> parsed(uploads.size());
+    std::vector<std::pair<int64_t, const ParsedUpload*>> figures;
+    figures.reserve(uploads.size());
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        const IncomingUpload& u = uploads[i];
+        // Same bytes within the window, stored before or earlier in this batch.
+        auto [at, fresh] = newest.try_emplace(hashes[i], u.time);
+        const bool duplicate = !fresh && at->second >= u.time - kDuplicateWindowSeconds;
+        if (!fresh) at->second = std::max(at->second, u.time);
+        parsed[i] = ParseUpload(u.body);
+        const ParsedUpload& p = parsed[i];
+        values.insert(values.end(), {ids[i], Blob{u.body}, u.time, u.peer, std::move(hashes[i]), OptBlob(p.device),
+                                     std::string(p.ok ? "ok" : "failed"), p.ok ? SqlValue(nullptr) : SqlValue(p.error),
+                                     int64_t{kUploadParserVersion}, int64_t{duplicate ? 1 : 0}});
+        // A duplicate is kept as it came but stays out of the figures.
+        if (p.ok && !duplicate) figures.emplace_back(ids[i], &p);
+    }
+    SqlResult added = m_db->insertRows("uploads", columns, values);
+    if (!added) {
         error = added.error;
         return false;
     }
-    id = Int(added.rows[0][0]);
-    // A duplicate is kept as it came but stays out of the figures.
-    if (parsed.ok && !duplicate) return InsertParsed(id, parsed, error);
-    return true;
+    return InsertParsed(figures, error);
 }
 
 bool Storage::Commit(const WriteBatch& batch, std::vector<int64_t>* ids, std::string& error) {
@@ -275,27 +327,33 @@ bool Storage::Commit(const WriteBatch& batch, std::vector<int64_t>* ids, std::st
         if (ids) ids->clear();
         return false;
     };
-    for (const IncomingUpload& u : batch.uploads) {
-        int64_t id = 0;
-        std::string why;
-        if (!InsertUpload(u, id, why)) return fail(why);
-        if (ids) ids->push_back(id);
-    }
+    // Each table's rows of the whole batch in one go: the cost of a group is a few round trips, not one a row.
+    std::vector<int64_t> uploadIds;
+    std::string why;
+    if (!InsertUploads(batch.uploads, uploadIds, why)) return fail(why);
+    static const std::vector<std::string> requestColumns = {"time",    "peer",    "gameid",         "version_asked",
+                                                            "macimei", "counted", "version_served", "status"};
+    std::vector<SqlValue> requests;
+    requests.reserve(batch.oddsRequests.size() * requestColumns.size());
     for (const OddsRequestRecord& r : batch.oddsRequests) {
-        SqlResult added = m_db->exec(
-            "INSERT INTO odds_requests (time, peer, gameid, version_asked, macimei, counted, version_served, status) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-            {r.time, r.peer, OptBlob(r.gameid), OptBlob(r.versionAsked),
-             r.macimei ? SqlValue(*r.macimei) : SqlValue(nullptr), int64_t{r.macimei ? 1 : 0},
-             r.versionServed ? SqlValue(*r.versionServed) : SqlValue(nullptr), int64_t{r.status}});
-        if (!added) return fail(added.error);
+        requests.insert(requests.end(),
+                        {r.time, r.peer, OptBlob(r.gameid), OptBlob(r.versionAsked),
+                         r.macimei ? SqlValue(*r.macimei) : SqlValue(nullptr), int64_t{r.macimei ? 1 : 0},
+                         r.versionServed ? SqlValue(*r.versionServed) : SqlValue(nullptr), int64_t{r.status}});
     }
+    static const std::vector<std::string> refusalColumns = {"time", "peer", "status", "length"};
+    std::vector<SqlValue> refusals;
+    refusals.reserve(batch.refusals.size() * refusalColumns.size());
     for (const UploadRefusal& r : batch.refusals) {
-        SqlResult added = m_db->exec("INSERT INTO upload_refusals (time, peer, status, length) VALUES ($1, $2, $3, $4)",
-                                     {r.time, r.peer, int64_t{r.status}, r.length});
+        refusals.insert(refusals.end(), {r.time, r.peer, int64_t{r.status}, r.length});
+    }
+    for (auto [table, columns, values] : {std::tuple{"odds_requests", &requestColumns, &requests},
+                                          std::tuple{"upload_refusals", &refusalColumns, &refusals}}) {
+        SqlResult added = m_db->insertRows(table, *columns, *values);
         if (!added) return fail(added.error);
     }
     if (!m_db->script("COMMIT").ok) return fail("commit failed");
+    if (ids) *ids = std::move(uploadIds);
     return true;
 }
 
@@ -392,7 +450,7 @@ int Storage::Reparse(bool failedToo) {
                              {OptBlob(parsed.device), std::string(parsed.ok ? "ok" : "failed"),
                               parsed.ok ? SqlValue(nullptr) : SqlValue(parsed.error), int64_t{kUploadParserVersion}, id})
                       .ok &&
-                  (!parsed.ok || InsertParsed(id, parsed, error));
+                  (!parsed.ok || InsertParsed({{id, &parsed}}, error));
         if (!ok || !m_db->script("COMMIT").ok) {
             Abort();
             return -1;

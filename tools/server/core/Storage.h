@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/Sql.h"
@@ -164,8 +165,12 @@ private:
     explicit Storage(std::unique_ptr<SqlConnection> db) : m_db(std::move(db)) {}
     bool Begin();
     void Abort();
-    bool InsertUpload(const IncomingUpload& u, int64_t& id, std::string& error);
-    bool InsertParsed(int64_t id, const ParsedUpload& parsed, std::string& error);
+    // Stores the uploads (ids in their order), each parsed once, with the snapshots and records of those that
+    // count. Inside a transaction.
+    bool InsertUploads(const std::vector<IncomingUpload>& uploads, std::vector<int64_t>& ids, std::string& error);
+    bool InsertParsed(const std::vector<std::pair<int64_t, const ParsedUpload*>>& parsed, std::string& error);
+    // count ids for new rows of table, ascending, none of them in use.
+    bool NewIds(const char* table, size_t count, std::vector<int64_t>& ids, std::string& error);
     std::optional<OddsVersion> OddsWhere(const std::string& clause, const std::vector<SqlValue>& params);
 
     std::mutex m_mutex;
