@@ -8,12 +8,6 @@ namespace server {
 
 namespace {
 
-int64_t Int(const std::optional<std::string>& text) {
-    int64_t v = 0;
-    if (text) std::from_chars(text->data(), text->data() + text->size(), v);
-    return v;
-}
-
 double Real(const std::optional<std::string>& text) { return text ? std::strtod(text->c_str(), nullptr) : 0.0; }
 
 // Per upload, for each gold value asked ($1, $2, ...): the positions of that gold caught, then missed. One
@@ -52,7 +46,7 @@ bool Storage::ReadFigureRows(FigureRows& rows, const std::vector<int64_t>& golds
     for (const SqlRow& r : query("SELECT s.upload_id, u.time, s.device, s.event, s.gift_gold FROM counter_snapshots s "
                                  "JOIN uploads u ON u.id = s.upload_id ORDER BY s.upload_id")
                               .rows) {
-        rows.uploads.push_back({Int(r[0]), Int(r[1]), r[2].value_or(""), Int(r[3]), Int(r[4])});
+        rows.uploads.push_back({ColumnInt(r[0]), ColumnInt(r[1]), r[2].value_or(""), ColumnInt(r[3]), ColumnInt(r[4])});
     }
     for (const SqlRow& r :
          query("SELECT upload_id, coin_value, COUNT(*), SUM(stake), SUM(won_gold), "
@@ -60,39 +54,39 @@ bool Storage::ReadFigureRows(FigureRows& rows, const std::vector<int64_t>& golds
                "SUM(CAST(stake AS DOUBLE PRECISION) * won_gold) FROM round_records GROUP BY upload_id, coin_value "
                "ORDER BY upload_id, coin_value")
              .rows) {
-        rows.rounds.push_back({Int(r[0]), Int(r[1]), Int(r[2]), Int(r[3]), Int(r[4]), Real(r[5]), Real(r[6]), Real(r[7])});
+        rows.rounds.push_back({ColumnInt(r[0]), ColumnInt(r[1]), ColumnInt(r[2]), ColumnInt(r[3]), ColumnInt(r[4]), Real(r[5]), Real(r[6]), Real(r[7])});
     }
     if (!golds.empty()) {
         std::vector<SqlValue> values(golds.begin(), golds.end());
         for (const SqlRow& r : query(GoldSums(golds.size()), values).rows) {
             for (size_t v = 0; v < golds.size() && 2 + 2 * v < r.size(); ++v) {
-                const int64_t caught = Int(r[1 + 2 * v]), missed = Int(r[2 + 2 * v]);
-                if (caught != 0 || missed != 0) rows.gold.push_back({Int(r[0]), golds[v], caught, missed});
+                const int64_t caught = ColumnInt(r[1 + 2 * v]), missed = ColumnInt(r[2 + 2 * v]);
+                if (caught != 0 || missed != 0) rows.gold.push_back({ColumnInt(r[0]), golds[v], caught, missed});
             }
         }
     }
     SqlResult ids = query("SELECT COUNT(DISTINCT macimei) FROM odds_requests WHERE counted = 1");
-    if (!ids.rows.empty()) rows.identifiers = Int(ids.rows[0][0]);
+    if (!ids.rows.empty()) rows.identifiers = ColumnInt(ids.rows[0][0]);
     const int64_t limit = static_cast<int64_t>(problemLimit);
     for (const SqlRow& r : query("SELECT time, peer, device, duplicate, parse_state, parse_error FROM uploads "
                                  "WHERE parse_state <> 'ok' OR duplicate <> 0 ORDER BY id DESC LIMIT $1",
                                  {limit})
                               .rows) {
         FigureProblem p;
-        p.time = Int(r[0]);
+        p.time = ColumnInt(r[0]);
         p.peer = r[1].value_or("");
         p.device = r[2];
-        p.duplicate = Int(r[3]) != 0;
+        p.duplicate = ColumnInt(r[3]) != 0;
         if (r[4].value_or("") != "ok") p.parseError = r[5].value_or("");
         rows.problems.push_back(std::move(p));
     }
     for (const SqlRow& r :
          query("SELECT time, peer, status, length FROM upload_refusals ORDER BY id DESC LIMIT $1", {limit}).rows) {
         FigureProblem p;
-        p.time = Int(r[0]);
+        p.time = ColumnInt(r[0]);
         p.peer = r[1].value_or("");
-        p.refusedStatus = static_cast<int>(Int(r[2]));
-        p.length = Int(r[3]);
+        p.refusedStatus = static_cast<int>(ColumnInt(r[2]));
+        p.length = ColumnInt(r[3]);
         rows.problems.push_back(std::move(p));
     }
     const bool ended = m_db->script("COMMIT").ok;

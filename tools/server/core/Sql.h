@@ -3,6 +3,7 @@
 // serves one thread at a time: its owner (the storage) holds a lock around each use.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,13 @@ struct Blob {
 
 using SqlValue = std::variant<std::nullptr_t, int64_t, std::string, Blob>;
 using SqlRow = std::vector<std::optional<std::string>>;  // each column as text (a blob as its bytes), nullopt for NULL
+
+// A column's text as a whole number; 0 for NULL or text that is not one.
+inline int64_t ColumnInt(const std::optional<std::string>& text) {
+    int64_t v = 0;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), v);
+    return v;
+}
 
 struct SqlResult {
     bool ok = false;

@@ -13,12 +13,6 @@ namespace server {
 
 namespace {
 
-int64_t Int(const std::optional<std::string>& text) {
-    int64_t v = 0;
-    if (text) std::from_chars(text->data(), text->data() + text->size(), v);
-    return v;
-}
-
 std::string Text(const std::optional<std::string>& text) { return text.value_or(""); }
 
 SqlValue OptBlob(const std::optional<std::string>& v) {
@@ -27,20 +21,20 @@ SqlValue OptBlob(const std::optional<std::string>& v) {
 }
 
 OddsVersion OddsFromRow(const SqlRow& r) {
-    return {Int(r[0]), Text(r[1]), Int(r[2]), Text(r[3]), Text(r[4]), Text(r[5])};
+    return {ColumnInt(r[0]), Text(r[1]), ColumnInt(r[2]), Text(r[3]), Text(r[4]), Text(r[5])};
 }
 
 StoredUpload UploadFromRow(const SqlRow& r) {
     StoredUpload u;
-    u.id = Int(r[0]);
-    u.time = Int(r[1]);
+    u.id = ColumnInt(r[0]);
+    u.time = ColumnInt(r[1]);
     u.peer = Text(r[2]);
     u.body = Text(r[3]);
     u.device = r[4];
     u.parseState = Text(r[5]);
     u.parseError = Text(r[6]);
-    u.parserVersion = static_cast<int>(Int(r[7]));
-    u.duplicate = Int(r[8]) != 0;
+    u.parserVersion = static_cast<int>(ColumnInt(r[7]));
+    u.duplicate = ColumnInt(r[8]) != 0;
     return u;
 }
 
@@ -71,7 +65,7 @@ int Storage::SchemaVersion() {
     std::lock_guard<std::mutex> lock(m_mutex);
     SqlResult r = m_db->exec("SELECT version FROM schema_version");
     if (!r || r.rows.empty()) return -1;
-    return static_cast<int>(Int(r.rows[0][0]));
+    return static_cast<int>(ColumnInt(r.rows[0][0]));
 }
 
 Storage::MigrateResult Storage::Migrate(int upTo) {
@@ -92,7 +86,7 @@ Storage::MigrateResult Storage::Migrate(int upTo) {
         if (!first) return fail("cannot write schema_version", first.error);
     }
     if (!m_db->script("COMMIT").ok) return fail("cannot commit", "schema_version");
-    result.from = read.rows.empty() ? 0 : static_cast<int>(Int(read.rows[0][0]));
+    result.from = read.rows.empty() ? 0 : static_cast<int>(ColumnInt(read.rows[0][0]));
     result.to = result.from;
     if (result.from > LatestSchemaVersion()) {
         result.error = "the database's schema version " + std::to_string(result.from) +
@@ -153,7 +147,7 @@ PublishResult Storage::Publish(int64_t base, const std::string& author, const st
         result.error = latest.error;
         return result;
     }
-    result.version = Int(latest.rows[0][0]);
+    result.version = ColumnInt(latest.rows[0][0]);
     if (result.version != base) {
         Abort();
         result.status = PublishResult::Status::Stale;
@@ -245,7 +239,7 @@ bool Storage::NewIds(const char* table, size_t count, std::vector<int64_t>& ids,
             error = r.ok ? "the id sequence gave too few ids" : r.error;
             return false;
         }
-        for (const SqlRow& row : r.rows) ids.push_back(Int(row[0]));
+        for (const SqlRow& row : r.rows) ids.push_back(ColumnInt(row[0]));
         std::sort(ids.begin(), ids.end());
         return true;
     }
@@ -255,7 +249,7 @@ bool Storage::NewIds(const char* table, size_t count, std::vector<int64_t>& ids,
         error = r.error;
         return false;
     }
-    const int64_t last = Int(r.rows[0][0]);
+    const int64_t last = ColumnInt(r.rows[0][0]);
     for (size_t i = 1; i <= count; ++i) ids.push_back(last + static_cast<int64_t>(i));
     return true;
 }
@@ -281,7 +275,7 @@ bool Storage::InsertUploads(const std::vector<IncomingUpload>& uploads, std::vec
             error = seen.error;
             return false;
         }
-        for (const SqlRow& row : seen.rows) newest[Text(row[0])] = Int(row[1]);
+        for (const SqlRow& row : seen.rows) newest[Text(row[0])] = ColumnInt(row[1]);
     }
 
     if (!NewIds("uploads", uploads.size(), ids, error)) return false;
@@ -384,10 +378,10 @@ std::vector<RoundRecord> Storage::RoundRecords(int64_t uploadId) {
     for (const SqlRow& row : r.rows) {
         RoundRecord rec;
         int32_t* fields[] = {&rec.roundNo, &rec.moneyBefore, &rec.stake, &rec.coins, &rec.caught, &rec.wonGold, &rec.coinValue};
-        for (size_t i = 0; i < 7; ++i) *fields[i] = static_cast<int32_t>(Int(row[i]));
+        for (size_t i = 0; i < 7; ++i) *fields[i] = static_cast<int32_t>(ColumnInt(row[i]));
         for (size_t i = 0; i < 5; ++i) {
-            rec.caughtGold[i] = static_cast<int32_t>(Int(row[7 + i]));
-            rec.missedGold[i] = static_cast<int32_t>(Int(row[12 + i]));
+            rec.caughtGold[i] = static_cast<int32_t>(ColumnInt(row[7 + i]));
+            rec.missedGold[i] = static_cast<int32_t>(ColumnInt(row[12 + i]));
         }
         list.push_back(rec);
     }
@@ -401,7 +395,7 @@ std::optional<std::array<int64_t, kCounterCount>> Storage::CounterSnapshot(int64
     SqlResult r = m_db->exec("SELECT " + columns + " FROM counter_snapshots WHERE upload_id = $1", {uploadId});
     if (!r || r.rows.empty()) return std::nullopt;
     std::array<int64_t, kCounterCount> values{};
-    for (size_t i = 0; i < kCounterCount; ++i) values[i] = Int(r.rows[0][i]);
+    for (size_t i = 0; i < kCounterCount; ++i) values[i] = ColumnInt(r.rows[0][i]);
     return values;
 }
 
@@ -412,13 +406,13 @@ std::vector<OddsRequestRecord> Storage::OddsRequests() {
         "SELECT time, peer, gameid, version_asked, macimei, version_served, status FROM odds_requests ORDER BY id");
     for (const SqlRow& row : r.rows) {
         OddsRequestRecord rec;
-        rec.time = Int(row[0]);
+        rec.time = ColumnInt(row[0]);
         rec.peer = Text(row[1]);
         rec.gameid = row[2];
         rec.versionAsked = row[3];
         rec.macimei = row[4];
-        if (row[5]) rec.versionServed = Int(row[5]);
-        rec.status = static_cast<int>(Int(row[6]));
+        if (row[5]) rec.versionServed = ColumnInt(row[5]);
+        rec.status = static_cast<int>(ColumnInt(row[6]));
         list.push_back(rec);
     }
     return list;
@@ -427,7 +421,7 @@ std::vector<OddsRequestRecord> Storage::OddsRequests() {
 int64_t Storage::RefusalCount(int status) {
     std::lock_guard<std::mutex> lock(m_mutex);
     SqlResult r = m_db->exec("SELECT COUNT(*) FROM upload_refusals WHERE status = $1", {int64_t{status}});
-    return r && !r.rows.empty() ? Int(r.rows[0][0]) : -1;
+    return r && !r.rows.empty() ? ColumnInt(r.rows[0][0]) : -1;
 }
 
 int Storage::Reparse(bool failedToo) {
@@ -439,7 +433,7 @@ int Storage::Reparse(bool failedToo) {
     if (!due) return -1;
     int count = 0;
     for (const SqlRow& row : due.rows) {
-        const int64_t id = Int(row[0]);
+        const int64_t id = ColumnInt(row[0]);
         const ParsedUpload parsed = ParseUpload(Text(row[1]));
         std::string error;
         if (!Begin()) return -1;
