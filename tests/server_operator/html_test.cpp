@@ -1,6 +1,8 @@
 // Uploaded text is shown as text: the one escape, device ids shortened except to admins.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "operator/Html.h"
 #include "support/SiteFixture.h"
 
@@ -54,6 +56,14 @@ TEST_F(Dashboards, ShowAHostileDeviceIdAsTextShortenedForAllButAdmins) {
     ASSERT_EQ(viewer.status, 200);
     EXPECT_EQ(viewer.body.find("alert"), std::string::npos);
     EXPECT_NE(viewer.body.find(">dev|1@x+\xe2\x80\xa6<"), std::string::npos);
+}
+
+TEST_F(Dashboards, AVersionTheSimulatorRefusedShowsNoFigure) {
+    figures.data.returns = {{0, 1000, 950, 0.03, std::nan(""), 1}};
+    Response page = site->Handle(Make("GET", "/", "", Login("admin").cookie));
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.find("nan"), std::string::npos) << "not a number, in the table or the chart";
+    EXPECT_NE(page.body.find("<td>\u2014</td>"), std::string::npos);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ std::string Time(int64_t t) {
     return text;
 }
 
+// A figure that could not be had (the simulator refused the tables) shows as a dash.
 std::string Percent(double v) {
+    if (!std::isfinite(v)) return "\u2014";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f %%", v * 100);
     return text;
@@ -82,9 +84,11 @@ std::string ReturnChart(const std::vector<ZoneReturn>& zones) {
     double most = 1.2;
     for (const ZoneReturn& z : zones) {
         const double observed = z.staked > 0 ? static_cast<double>(z.won) / z.staked : 0;
-        most = std::max({most, observed + z.interval, z.simulated});
+        most = std::max({most, observed + z.interval, std::isfinite(z.simulated) ? z.simulated : 0.0});
     }
-    auto x = [&](double v) { return left + (width - left - 10) * std::clamp(v, 0.0, most) / most; };
+    auto x = [&](double v) {
+        return left + (width - left - 10) * (std::isfinite(v) ? std::clamp(v, 0.0, most) : 0.0) / most;
+    };
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
                       std::to_string(std::max<size_t>(height, zones.size() * rowH + 20)) +
                       "\" role=\"img\" aria-label=\"return per zone\">";
