@@ -194,18 +194,28 @@ TEST_P(ProtocolTest, LimitsRefuseWhatIsTooBigSlowOrMany) {
     EXPECT_TRUE(closed);
     ::close(slow);
 
-    // Two open connections from this address; the third is closed unanswered, and the first still works.
-    // The third sends a whole request at once: refused, it gets no answer however slowly the machine runs.
+    // At most two open connections from this address: of three, one at least is closed unanswered, and the
+    // first is always served. (The slow one's place may still be held for a moment after its close, so
+    // which of the later two is refused is the machine's timing; each sends a whole request at once.)
     const int a = test::Connect(s.port()), b = test::Connect(s.port());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int c = test::Connect(s.port());
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
     ASSERT_GE(c, 0);
     const std::string whole = "GET /PayServer/TimeServlet HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-    ::send(c, whole.data(), whole.size(), MSG_NOSIGNAL);
-    EXPECT_EQ(test::ReadUntilClosed(c, std::chrono::seconds(3), closed), "");
-    EXPECT_TRUE(closed);
-    ::send(a, whole.data(), whole.size(), 0);
-    EXPECT_EQ(test::ReadUntilClosed(a, std::chrono::seconds(2), closed).rfind("HTTP/1.1 200", 0), 0u);
+    for (int fd : {a, b, c}) ::send(fd, whole.data(), whole.size(), MSG_NOSIGNAL);
+    int answered = 0, refused = 0;
+    for (int fd : {a, b, c}) {
+        const std::string answer = test::ReadUntilClosed(fd, std::chrono::seconds(3), closed);
+        if (answer.rfind("HTTP/1.1 200", 0) == 0) ++answered;
+        if (answer.empty() && closed) ++refused;
+        if (fd == a) {
+            EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "the first connection is served";
+        }
+    }
+    EXPECT_GE(refused, 1);
+    EXPECT_EQ(answered + refused, 3);
     for (int fd : {a, b, c}) ::close(fd);
 }
 

@@ -65,8 +65,8 @@ def main():
     try:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
+        from selenium.common.exceptions import WebDriverException
         from selenium.webdriver.common.by import By
-        from selenium.webdriver.support import expected_conditions
         from selenium.webdriver.support.wait import WebDriverWait
     except ImportError:
         print("skipped: python3-selenium is not installed")
@@ -96,11 +96,20 @@ def main():
         driver = webdriver.Chrome(service=Service(driver_path), options=options)
         driver.set_page_load_timeout(30)
 
+        def gone(element):
+            """The element's page has been replaced: any answer but "still there" (Chromium may say the node
+            no longer belongs to the document instead of calling it stale)."""
+            try:
+                element.is_enabled()
+                return False
+            except WebDriverException:
+                return True
+
         def click(element_id):
             """Clicks a submit button and waits for the page it leads to."""
             old = driver.find_element(By.TAG_NAME, "html")
             driver.find_element(By.ID, element_id).click()
-            WebDriverWait(driver, 30).until(expected_conditions.staleness_of(old))
+            WebDriverWait(driver, 30).until(lambda d: gone(old))
             WebDriverWait(driver, 30).until(
                 lambda d: d.execute_script("return document.readyState") == "complete")
 
