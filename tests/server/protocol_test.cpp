@@ -168,54 +168,49 @@ TEST_P(ProtocolTest, TimeIsDigitsOnlyWithTheOffset) {
 }
 
 TEST_P(ProtocolTest, LimitsRefuseWhatIsTooBigSlowOrMany) {
-    test::TestServer s(db, [](server::ServerOptions& o) {
-        o.limits.bodyBytes = 1024;
-        o.limits.connectionsPerAddress = 2;
-        o.limits.requestTime = std::chrono::milliseconds(300);
-    });
+    {
+        test::TestServer s(db, [](server::ServerOptions& o) {
+            o.limits.bodyBytes = 1024;
+            o.limits.requestTime = std::chrono::milliseconds(300);
+        });
+        ASSERT_TRUE(s.started());
+        httplib::Result big = s.send("POST", server::kStatsPath, Upload(std::string(2000, 'x'), ""));
+        ASSERT_TRUE(big);
+        EXPECT_EQ(big->status, 413);
+        EXPECT_TRUE(Eventually([&] { return s.storage().RefusalCount(413) == 1; }));
+        EXPECT_TRUE(s.storage().Uploads(false).empty());
+
+        httplib::Result headers = s.send("GET", server::kTimePath, "", {{"X-Big", std::string(9000, 'a')}});
+        ASSERT_TRUE(headers);
+        EXPECT_EQ(headers->status, 431);
+
+        // A request not whole in time: closed without an answer.
+        const int slow = test::Connect(s.port());
+        ASSERT_GE(slow, 0);
+        const std::string part = "GET /PayServer/TimeServlet HTTP/1.1\r\nHost: x\r\n";
+        ASSERT_EQ(::send(slow, part.data(), part.size(), 0), static_cast<ssize_t>(part.size()));
+        bool closed = false;
+        EXPECT_EQ(test::ReadUntilClosed(slow, std::chrono::seconds(3), closed), "");
+        EXPECT_TRUE(closed);
+        ::close(slow);
+    }
+
+    // Two open connections from this address; the third is closed unanswered, and the first still works.
+    // The server takes connections in the order they came and counts them as it takes them; the first two
+    // stay open and idle (well within their time) until the third's fate is known, so no timing decides it.
+    test::TestServer s(db, [](server::ServerOptions& o) { o.limits.connectionsPerAddress = 2; });
     ASSERT_TRUE(s.started());
-    httplib::Result big = s.send("POST", server::kStatsPath, Upload(std::string(2000, 'x'), ""));
-    ASSERT_TRUE(big);
-    EXPECT_EQ(big->status, 413);
-    EXPECT_TRUE(Eventually([&] { return s.storage().RefusalCount(413) == 1; }));
-    EXPECT_TRUE(s.storage().Uploads(false).empty());
-
-    httplib::Result headers = s.send("GET", server::kTimePath, "", {{"X-Big", std::string(9000, 'a')}});
-    ASSERT_TRUE(headers);
-    EXPECT_EQ(headers->status, 431);
-
-    // A request not whole in time: closed without an answer.
-    const int slow = test::Connect(s.port());
-    ASSERT_GE(slow, 0);
-    const std::string part = "GET /PayServer/TimeServlet HTTP/1.1\r\nHost: x\r\n";
-    ASSERT_EQ(::send(slow, part.data(), part.size(), 0), static_cast<ssize_t>(part.size()));
-    bool closed = false;
-    EXPECT_EQ(test::ReadUntilClosed(slow, std::chrono::seconds(3), closed), "");
-    EXPECT_TRUE(closed);
-    ::close(slow);
-
-    // At most two open connections from this address: of three, one at least is closed unanswered, and the
-    // first is always served. (The slow one's place may still be held for a moment after its close, so
-    // which of the later two is refused is the machine's timing; each sends a whole request at once.)
-    const int a = test::Connect(s.port()), b = test::Connect(s.port());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const int c = test::Connect(s.port());
+    const int a = test::Connect(s.port()), b = test::Connect(s.port()), c = test::Connect(s.port());
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     ASSERT_GE(c, 0);
     const std::string whole = "GET /PayServer/TimeServlet HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-    for (int fd : {a, b, c}) ::send(fd, whole.data(), whole.size(), MSG_NOSIGNAL);
-    int answered = 0, refused = 0;
-    for (int fd : {a, b, c}) {
-        const std::string answer = test::ReadUntilClosed(fd, std::chrono::seconds(3), closed);
-        if (answer.rfind("HTTP/1.1 200", 0) == 0) ++answered;
-        if (answer.empty() && closed) ++refused;
-        if (fd == a) {
-            EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "the first connection is served";
-        }
-    }
-    EXPECT_GE(refused, 1);
-    EXPECT_EQ(answered + refused, 3);
+    bool closed = false;
+    ::send(c, whole.data(), whole.size(), MSG_NOSIGNAL);
+    EXPECT_EQ(test::ReadUntilClosed(c, std::chrono::seconds(3), closed), "");
+    EXPECT_TRUE(closed);
+    ::send(a, whole.data(), whole.size(), MSG_NOSIGNAL);
+    EXPECT_EQ(test::ReadUntilClosed(a, std::chrono::seconds(3), closed).rfind("HTTP/1.1 200", 0), 0u);
     for (int fd : {a, b, c}) ::close(fd);
 }
 
