@@ -269,6 +269,40 @@ TEST_P(StorageTest, ReparseReadsAgainWhatAnOlderParserLeft) {
     EXPECT_EQ(storage->Uploads(true).size(), 1u);
 }
 
+// A database of the schema that kept a row a round: the upgrade drops those rows and the start reads every
+// counted upload again from its bytes, into the packed records and sums that replaced them.
+TEST_P(StorageTest, AnUpgradeReadsTheRoundsAgainFromTheBodies) {
+    ASSERT_TRUE(storage->Migrate(3).ok);
+    const std::string body = kBody + "@2,50,2147483647,2,1,2147483647,10,2#0#0#0#0#,0#1#0#0#0#";
+    for (int64_t id : {1, 2}) {
+        ASSERT_TRUE(storage->Exec("INSERT INTO uploads (id, time, peer, body, body_hash, device, parse_state, "
+                                  "parser_version, duplicate) VALUES ($1, 5, 'p', $2, 'h', $3, 'ok', 1, $4)",
+                                  {id, server::Blob{body}, server::Blob{"dev"}, int64_t{id == 2}}));
+    }
+    ASSERT_TRUE(storage->Exec("INSERT INTO round_records VALUES (1, 0, 1, 50, 20, 2, 1, 20, 10, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0)"));
+    Migrate();
+    EXPECT_EQ(storage->Reparse(false), 1);  // the duplicate stays out
+    const std::vector<server::RoundRecord> records = storage->RoundRecords(1);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].stake, 2147483647);
+    EXPECT_TRUE(storage->RoundRecords(2).empty());
+    EXPECT_TRUE(storage->CounterSnapshot(1));
+
+    // The sums come back as they were made, the doubles too, past what 53 bits hold exactly.
+    server::FigureRows rows;
+    std::string error;
+    ASSERT_TRUE(storage->ReadFigureRows(rows, {2, 7}, 10, error)) << error;
+    const server::PreparedUpload prepared = server::PrepareUpload(body);
+    ASSERT_EQ(rows.rounds.size(), 1u);
+    EXPECT_EQ(rows.rounds[0].uploadId, 1);
+    EXPECT_EQ(static_cast<const server::RoundSums&>(rows.rounds[0]), prepared.sums[0]);
+    EXPECT_EQ(rows.rounds[0].stakedSquares, 400.0 + 2147483647.0 * 2147483647.0);
+    ASSERT_EQ(rows.gold.size(), 1u);  // 7 is no position's gold, 0 no loach
+    EXPECT_EQ(rows.gold[0].gold, 2);
+    EXPECT_EQ(rows.gold[0].caught, 2);
+    EXPECT_EQ(rows.gold[0].missed, 0);
+}
+
 TEST_P(StorageTest, TheAuditRefusesChanges) {
     Migrate();
     ASSERT_TRUE(storage->Exec("INSERT INTO audit (time, peer, action, detail) VALUES (1, '127.0.0.1', 'login', '')"));

@@ -192,7 +192,7 @@ TEST_P(FiguresTest, AnEmptyDatabaseHasNoFiguresAndAnUnreadableOneSaysWhy) {
     EXPECT_TRUE(empty.returns.empty());
     EXPECT_TRUE(empty.problems.empty());
 
-    ASSERT_TRUE(storage->Exec("DROP TABLE round_records").ok);
+    ASSERT_TRUE(storage->Exec("DROP TABLE round_sums").ok);
     const oper::Dashboard broken = server::StorageFigures(*storage, previewer).Read();
     ASSERT_EQ(broken.problems.size(), 1u);
     EXPECT_NE(broken.problems[0].reason.find("could not be read"), std::string::npos);

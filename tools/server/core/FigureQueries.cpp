@@ -1,6 +1,7 @@
 // The operator's figures as read-only aggregate queries, one text for both backends, in one snapshot.
 #include <charconv>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "server/Storage.h"
 
@@ -9,22 +10,6 @@ namespace server {
 namespace {
 
 double Real(const std::optional<std::string>& text) { return text ? std::strtod(text->c_str(), nullptr) : 0.0; }
-
-// Per upload, for each gold value asked ($1, $2, ...): the positions of that gold caught, then missed. One
-// pass in the table's own order (by upload), no sort of the positions.
-std::string GoldSums(size_t values) {
-    std::string sql = "SELECT upload_id";
-    for (size_t v = 0; v < values; ++v) {
-        for (const char* kind : {"caught", "missed"}) {
-            sql += ", SUM(";
-            for (int i = 0; i < 5; ++i)
-                sql += std::string(i ? " + " : "") + "CASE WHEN " + kind + "_gold_" + std::to_string(i) + " = $" +
-                       std::to_string(v + 1) + " THEN 1 ELSE 0 END";
-            sql += ")";
-        }
-    }
-    return sql + " FROM round_records GROUP BY upload_id ORDER BY upload_id";
-}
 
 }  // namespace
 
@@ -48,21 +33,33 @@ bool Storage::ReadFigureRows(FigureRows& rows, const std::vector<int64_t>& golds
                               .rows) {
         rows.uploads.push_back({ColumnInt(r[0]), ColumnInt(r[1]), r[2].value_or(""), ColumnInt(r[3]), ColumnInt(r[4])});
     }
-    for (const SqlRow& r :
-         query("SELECT upload_id, coin_value, COUNT(*), SUM(stake), SUM(won_gold), "
-               "SUM(CAST(stake AS DOUBLE PRECISION) * stake), SUM(CAST(won_gold AS DOUBLE PRECISION) * won_gold), "
-               "SUM(CAST(stake AS DOUBLE PRECISION) * won_gold) FROM round_records GROUP BY upload_id, coin_value "
-               "ORDER BY upload_id, coin_value")
-             .rows) {
-        rows.rounds.push_back({ColumnInt(r[0]), ColumnInt(r[1]), ColumnInt(r[2]), ColumnInt(r[3]), ColumnInt(r[4]), Real(r[5]), Real(r[6]), Real(r[7])});
+    for (const SqlRow& r : query("SELECT upload_id, coin_value, rounds, staked, won, staked_squares, won_squares, "
+                                 "products FROM round_sums ORDER BY upload_id, coin_value")
+                              .rows) {
+        FigureRounds f;
+        f.uploadId = ColumnInt(r[0]);
+        f.coinValue = ColumnInt(r[1]);
+        f.rounds = ColumnInt(r[2]);
+        f.staked = ColumnInt(r[3]);
+        f.won = ColumnInt(r[4]);
+        f.stakedSquares = Real(r[5]);
+        f.wonSquares = Real(r[6]);
+        f.products = Real(r[7]);
+        rows.rounds.push_back(f);
     }
     if (!golds.empty()) {
-        std::vector<SqlValue> values(golds.begin(), golds.end());
-        for (const SqlRow& r : query(GoldSums(golds.size()), values).rows) {
-            for (size_t v = 0; v < golds.size() && 2 + 2 * v < r.size(); ++v) {
-                const int64_t caught = ColumnInt(r[1 + 2 * v]), missed = ColumnInt(r[2 + 2 * v]);
-                if (caught != 0 || missed != 0) rows.gold.push_back({ColumnInt(r[0]), golds[v], caught, missed});
-            }
+        // Only the values asked; the rest, and 0 for no loach, are no kind of any version.
+        const std::unordered_set<int64_t> asked(golds.begin(), golds.end());
+        for (const SqlRow& r : query("SELECT upload_id, gold, caught, missed FROM gold_sums WHERE gold <> 0 "
+                                     "ORDER BY upload_id, gold")
+                                  .rows) {
+            FigureGold g;
+            g.uploadId = ColumnInt(r[0]);
+            g.gold = ColumnInt(r[1]);
+            if (!asked.count(g.gold)) continue;
+            g.caught = ColumnInt(r[2]);
+            g.missed = ColumnInt(r[3]);
+            rows.gold.push_back(g);
         }
     }
     SqlResult ids = query("SELECT COUNT(DISTINCT macimei) FROM odds_requests WHERE counted = 1");

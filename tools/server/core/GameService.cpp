@@ -123,6 +123,8 @@ void GameService::Stats(HttpRequest request, Reply reply) {
         return reply(PlainResponse(400, "the body does not start with \"text=\""));
     }
     IncomingUpload upload{m_clock(), std::move(request.peer), std::move(request.body)};
+    // Parsed and summed here, on one of the many receiving threads, so the one writer only inserts.
+    upload.prepared = std::make_shared<const PreparedUpload>(PrepareUpload(upload.body));
     m_ingest.Submit(std::move(upload), [reply = std::move(reply)](int status) {
         reply(PlainResponse(status, status == 200 ? "ok" : "not stored"));
     });

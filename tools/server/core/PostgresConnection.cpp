@@ -31,6 +31,12 @@ std::string DecodeBytea(const char* text, size_t size) {
 
 constexpr size_t kCopyChunkBytes = 1 << 20;
 
+// The shortest text that reads back as the same double.
+std::string DoubleText(double d) {
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, d).ptr);
+}
+
 // A value as COPY's text form reads it: \N for NULL; backslash, tab, newline and return escaped; a blob as
 // bytea's hex input, whose leading backslash COPY wants doubled.
 void AppendCopyValue(std::string& out, const SqlValue& v) {
@@ -40,6 +46,8 @@ void AppendCopyValue(std::string& out, const SqlValue& v) {
     } else if (const auto* n = std::get_if<int64_t>(&v)) {
         char digits[24];
         out.append(digits, std::to_chars(digits, digits + sizeof digits, *n).ptr);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        out += DoubleText(*d);
     } else if (const auto* s = std::get_if<std::string>(&v)) {
         for (char c : *s) {
             switch (c) {
@@ -79,6 +87,8 @@ public:
             const SqlValue& v = params[i];
             if (const auto* n = std::get_if<int64_t>(&v)) {
                 texts[i] = std::to_string(*n);
+            } else if (const auto* d = std::get_if<double>(&v)) {
+                texts[i] = DoubleText(*d);
             } else if (const auto* s = std::get_if<std::string>(&v)) {
                 texts[i] = *s;
             } else if (const auto* b = std::get_if<Blob>(&v)) {

@@ -18,7 +18,7 @@ struct Blob {
     std::string bytes;
 };
 
-using SqlValue = std::variant<std::nullptr_t, int64_t, std::string, Blob>;
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, Blob>;
 using SqlRow = std::vector<std::optional<std::string>>;  // each column as text (a blob as its bytes), nullopt for NULL
 
 // A column's text as a whole number; 0 for NULL or text that is not one.

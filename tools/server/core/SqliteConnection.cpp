@@ -1,6 +1,8 @@
 // The SQLite backend: one file, write-ahead log, every commit synced.
 #include <sqlite3.h>
 
+#include <charconv>
+
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -128,6 +130,8 @@ private:
                 sqlite3_bind_null(stmt, at);
             } else if (const auto* n = std::get_if<int64_t>(&v)) {
                 sqlite3_bind_int64(stmt, at, *n);
+            } else if (const auto* d = std::get_if<double>(&v)) {
+                sqlite3_bind_double(stmt, at, *d);
             } else if (const auto* s = std::get_if<std::string>(&v)) {
                 // The values outlive the step: bound in place, no copy.
                 sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -141,8 +145,16 @@ private:
             SqlRow row;
             const int n = sqlite3_column_count(stmt);
             for (int c = 0; c < n; ++c) {
-                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                const int type = sqlite3_column_type(stmt, c);
+                if (type == SQLITE_NULL) {
                     row.emplace_back();
+                    continue;
+                }
+                if (type == SQLITE_FLOAT) {
+                    // SQLite's own text of a double keeps 15 digits; this one reads back as the same double.
+                    char digits[32];
+                    char* end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_double(stmt, c)).ptr;
+                    row.emplace_back(std::string(digits, end));
                     continue;
                 }
                 const void* data = sqlite3_column_blob(stmt, c);

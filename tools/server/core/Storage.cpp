@@ -186,37 +186,34 @@ PublishResult Storage::RollBackTo(int64_t old, int64_t base, const std::string& 
                    time);
 }
 
-bool Storage::InsertParsed(const std::vector<std::pair<int64_t, const ParsedUpload*>>& parsed, std::string& error) {
+bool Storage::InsertParsed(const std::vector<std::pair<int64_t, const PreparedUpload*>>& prepared,
+                           std::string& error) {
     static const std::vector<std::string> snapshotColumns = [] {
         std::vector<std::string> c = {"upload_id", "device", "platform", "language", "event"};
         c.insert(c.end(), kCounterColumns.begin(), kCounterColumns.end());
         return c;
     }();
-    static const std::vector<std::string> recordColumns = {
-        "upload_id", "seq", "round_no", "money_before", "stake", "coins", "caught", "won_gold", "coin_value",
-        "caught_gold_0", "caught_gold_1", "caught_gold_2", "caught_gold_3", "caught_gold_4",
-        "missed_gold_0", "missed_gold_1", "missed_gold_2", "missed_gold_3", "missed_gold_4"};
-    std::vector<SqlValue> snapshots, records;
-    size_t recordCount = 0;
-    for (const auto& [id, p] : parsed) recordCount += p->records.size();
-    snapshots.reserve(parsed.size() * snapshotColumns.size());
-    records.reserve(recordCount * recordColumns.size());
-    for (const auto& [id, p] : parsed) {
-        snapshots.insert(snapshots.end(), {id, Blob{*p->device}, p->platform, p->language, int64_t{p->event}});
-        for (int32_t c : p->counters) snapshots.emplace_back(int64_t{c});
-        for (size_t seq = 0; seq < p->records.size(); ++seq) {
-            const RoundRecord& r = p->records[seq];
-            for (int64_t x : {int64_t{id}, static_cast<int64_t>(seq), int64_t{r.roundNo}, int64_t{r.moneyBefore},
-                              int64_t{r.stake}, int64_t{r.coins}, int64_t{r.caught}, int64_t{r.wonGold},
-                              int64_t{r.coinValue}}) {
-                records.emplace_back(x);
-            }
-            for (int32_t g : r.caughtGold) records.emplace_back(int64_t{g});
-            for (int32_t g : r.missedGold) records.emplace_back(int64_t{g});
+    static const std::vector<std::string> recordColumns = {"upload_id", "rounds", "records"};
+    static const std::vector<std::string> sumColumns = {"upload_id", "coin_value",     "rounds",      "staked",
+                                                        "won",       "staked_squares", "won_squares", "products"};
+    static const std::vector<std::string> goldColumns = {"upload_id", "gold", "caught", "missed"};
+    std::vector<SqlValue> snapshots, records, sums, golds;
+    snapshots.reserve(prepared.size() * snapshotColumns.size());
+    records.reserve(prepared.size() * recordColumns.size());
+    for (const auto& [id, u] : prepared) {
+        const ParsedUpload& p = u->parsed;
+        snapshots.insert(snapshots.end(), {id, Blob{*p.device}, p.platform, p.language, int64_t{p.event}});
+        for (int32_t c : p.counters) snapshots.emplace_back(int64_t{c});
+        records.insert(records.end(), {id, static_cast<int64_t>(p.records.size()), Blob{u->packedRecords}});
+        for (const RoundSums& r : u->sums) {
+            sums.insert(sums.end(), {id, r.coinValue, r.rounds, r.staked, r.won, r.stakedSquares, r.wonSquares, r.products});
         }
+        for (const GoldCounts& g : u->golds) golds.insert(golds.end(), {id, g.gold, g.caught, g.missed});
     }
     for (auto [table, columns, values] : {std::tuple{"counter_snapshots", &snapshotColumns, &snapshots},
-                                          std::tuple{"round_records", &recordColumns, &records}}) {
+                                          std::tuple{"round_records", &recordColumns, &records},
+                                          std::tuple{"round_sums", &sumColumns, &sums},
+                                          std::tuple{"gold_sums", &goldColumns, &golds}}) {
         SqlResult added = m_db->insertRows(table, *columns, *values);
         if (!added) {
             error = added.error;
@@ -256,9 +253,14 @@ bool Storage::NewIds(const char* table, size_t count, std::vector<int64_t>& ids,
 
 bool Storage::InsertUploads(const std::vector<IncomingUpload>& uploads, std::vector<int64_t>& ids, std::string& error) {
     if (uploads.empty()) return true;
+    // Worked out by the receiving threads; only what a replayed spool brings is prepared here.
+    std::vector<std::shared_ptr<const PreparedUpload>> prepared;
+    prepared.reserve(uploads.size());
+    for (const IncomingUpload& u : uploads)
+        prepared.push_back(u.prepared ? u.prepared : std::make_shared<const PreparedUpload>(PrepareUpload(u.body)));
     std::vector<std::string> hashes;
     hashes.reserve(uploads.size());
-    for (const IncomingUpload& u : uploads) hashes.push_back(AnswerHash(u.body));
+    for (const auto& p : prepared) hashes.push_back(p->hash);
 
     // The newest stored time of each hash: a statement of a fixed width, the last hash repeated to fill it.
     constexpr size_t kHashesAStatement = 64;
@@ -283,8 +285,7 @@ bool Storage::InsertUploads(const std::vector<IncomingUpload>& uploads, std::vec
                                                      "parse_state", "parse_error", "parser_version", "duplicate"};
     std::vector<SqlValue> values;
     values.reserve(uploads.size() * columns.size());
-    std::vector<ParsedUpload> parsed(uploads.size());
-    std::vector<std::pair<int64_t, const ParsedUpload*>> figures;
+    std::vector<std::pair<int64_t, const PreparedUpload*>> figures;
     figures.reserve(uploads.size());
     for (size_t i = 0; i < uploads.size(); ++i) {
         const IncomingUpload& u = uploads[i];
@@ -292,13 +293,12 @@ bool Storage::InsertUploads(const std::vector<IncomingUpload>& uploads, std::vec
         auto [at, fresh] = newest.try_emplace(hashes[i], u.time);
         const bool duplicate = !fresh && at->second >= u.time - kDuplicateWindowSeconds;
         if (!fresh) at->second = std::max(at->second, u.time);
-        parsed[i] = ParseUpload(u.body);
-        const ParsedUpload& p = parsed[i];
+        const ParsedUpload& p = prepared[i]->parsed;
         values.insert(values.end(), {ids[i], Blob{u.body}, u.time, u.peer, std::move(hashes[i]), OptBlob(p.device),
                                      std::string(p.ok ? "ok" : "failed"), p.ok ? SqlValue(nullptr) : SqlValue(p.error),
                                      int64_t{kUploadParserVersion}, int64_t{duplicate ? 1 : 0}});
         // A duplicate is kept as it came but stays out of the figures.
-        if (p.ok && !duplicate) figures.emplace_back(ids[i], &p);
+        if (p.ok && !duplicate) figures.emplace_back(ids[i], prepared[i].get());
     }
     SqlResult added = m_db->insertRows("uploads", columns, values);
     if (!added) {
@@ -369,22 +369,11 @@ std::optional<StoredUpload> Storage::Upload(int64_t id) {
 
 std::vector<RoundRecord> Storage::RoundRecords(int64_t uploadId) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    SqlResult r = m_db->exec(
-        "SELECT round_no, money_before, stake, coins, caught, won_gold, coin_value, caught_gold_0, caught_gold_1, "
-        "caught_gold_2, caught_gold_3, caught_gold_4, missed_gold_0, missed_gold_1, missed_gold_2, missed_gold_3, "
-        "missed_gold_4 FROM round_records WHERE upload_id = $1 ORDER BY seq",
-        {uploadId});
+    SqlResult r = m_db->exec("SELECT rounds, records FROM round_records WHERE upload_id = $1", {uploadId});
     std::vector<RoundRecord> list;
-    for (const SqlRow& row : r.rows) {
-        RoundRecord rec;
-        int32_t* fields[] = {&rec.roundNo, &rec.moneyBefore, &rec.stake, &rec.coins, &rec.caught, &rec.wonGold, &rec.coinValue};
-        for (size_t i = 0; i < 7; ++i) *fields[i] = static_cast<int32_t>(ColumnInt(row[i]));
-        for (size_t i = 0; i < 5; ++i) {
-            rec.caughtGold[i] = static_cast<int32_t>(ColumnInt(row[7 + i]));
-            rec.missedGold[i] = static_cast<int32_t>(ColumnInt(row[12 + i]));
-        }
-        list.push_back(rec);
-    }
+    if (!r || r.rows.empty()) return list;
+    // Whatever is whole of a damaged packing: the body itself is kept, and reparse makes it anew.
+    UnpackRoundRecords(r.rows[0][1].value_or(""), static_cast<size_t>(std::max<int64_t>(0, ColumnInt(r.rows[0][0]))), list);
     return list;
 }
 
@@ -434,17 +423,20 @@ int Storage::Reparse(bool failedToo) {
     int count = 0;
     for (const SqlRow& row : due.rows) {
         const int64_t id = ColumnInt(row[0]);
-        const ParsedUpload parsed = ParseUpload(Text(row[1]));
+        const PreparedUpload prepared = PrepareUpload(Text(row[1]));
+        const ParsedUpload& parsed = prepared.parsed;
         std::string error;
         if (!Begin()) return -1;
         bool ok = m_db->exec("DELETE FROM round_records WHERE upload_id = $1", {id}).ok &&
+                  m_db->exec("DELETE FROM round_sums WHERE upload_id = $1", {id}).ok &&
+                  m_db->exec("DELETE FROM gold_sums WHERE upload_id = $1", {id}).ok &&
                   m_db->exec("DELETE FROM counter_snapshots WHERE upload_id = $1", {id}).ok &&
                   m_db->exec("UPDATE uploads SET device = $1, parse_state = $2, parse_error = $3, parser_version = $4 "
                              "WHERE id = $5",
                              {OptBlob(parsed.device), std::string(parsed.ok ? "ok" : "failed"),
                               parsed.ok ? SqlValue(nullptr) : SqlValue(parsed.error), int64_t{kUploadParserVersion}, id})
                       .ok &&
-                  (!parsed.ok || InsertParsed({{id, &parsed}}, error));
+                  (!parsed.ok || InsertParsed({{id, &prepared}}, error));
         if (!ok || !m_db->script("COMMIT").ok) {
             Abort();
             return -1;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/PreparedUpload.h"
 #include "server/Sql.h"
 #include "server/UploadParser.h"
 
@@ -33,9 +34,16 @@ struct OddsRequestRecord {
 };
 
 struct IncomingUpload {
+    IncomingUpload() = default;
+    IncomingUpload(int64_t t, std::string from, std::string bytes, std::shared_ptr<const PreparedUpload> p = nullptr)
+        : time(t), peer(std::move(from)), body(std::move(bytes)), prepared(std::move(p)) {}
+
     int64_t time = 0;
     std::string peer;
     std::string body;
+    // PrepareUpload(body), worked out by the thread that received it; the writer makes it when absent (a
+    // replayed spool keeps only the bytes).
+    std::shared_ptr<const PreparedUpload> prepared;
 };
 
 struct UploadRefusal {
@@ -81,14 +89,11 @@ struct FigureUpload {
     int64_t event = 0;
     int64_t giftGold = 0;  // the counter of gold from free-gold claims
 };
-struct FigureRounds {
-    int64_t uploadId = 0, coinValue = 0;
-    int64_t rounds = 0, staked = 0, won = 0;
-    double stakedSquares = 0, wonSquares = 0, products = 0;  // sums of stake², won², stake × won
+struct FigureRounds : RoundSums {
+    int64_t uploadId = 0;
 };
-struct FigureGold {
-    int64_t uploadId = 0, gold = 0;
-    int64_t caught = 0, missed = 0;  // positions of that gold value caught and missed
+struct FigureGold : GoldCounts {
+    int64_t uploadId = 0;
 };
 // A stored upload that failed to parse or repeats an earlier one, or an upload refused unstored.
 struct FigureProblem {
@@ -103,7 +108,7 @@ struct FigureProblem {
 struct FigureRows {
     std::vector<FigureUpload> uploads;  // by upload id
     std::vector<FigureRounds> rounds;   // by upload id, then coin value
-    std::vector<FigureGold> gold;       // by upload id, then in the order the values were asked
+    std::vector<FigureGold> gold;       // by upload id, then gold value
     int64_t identifiers = 0;            // distinct valid player identifiers of odds requests
     std::vector<FigureProblem> problems;  // the newest stored problems, then the newest refusals
 };
@@ -168,7 +173,8 @@ private:
     // Stores the uploads (ids in their order), each parsed once, with the snapshots and records of those that
     // count. Inside a transaction.
     bool InsertUploads(const std::vector<IncomingUpload>& uploads, std::vector<int64_t>& ids, std::string& error);
-    bool InsertParsed(const std::vector<std::pair<int64_t, const ParsedUpload*>>& parsed, std::string& error);
+    // The snapshots, packed records and sums of parsed uploads, by upload id.
+    bool InsertParsed(const std::vector<std::pair<int64_t, const PreparedUpload*>>& prepared, std::string& error);
     // count ids for new rows of table, ascending, none of them in use.
     bool NewIds(const char* table, size_t count, std::vector<int64_t>& ids, std::string& error);
     std::optional<OddsVersion> OddsWhere(const std::string& clause, const std::vector<SqlValue>& params);
