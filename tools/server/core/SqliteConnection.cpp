@@ -4,10 +4,12 @@
 #include <charconv>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "server/SqliteCheckpointer.h"
 #include "server/Sql.h"
 
 namespace server {
@@ -18,8 +20,15 @@ namespace {
 
 class SqliteConnection final : public SqlConnection {
 public:
-    explicit SqliteConnection(sqlite3* db) : m_db(db) {}
+    SqliteConnection(sqlite3* db, const std::string& path)
+        : m_db(db), m_checkpointer(std::make_unique<SqliteCheckpointer>(path)) {
+        // Checkpoints move off the committing thread: at a few megabytes a commit, SQLite's own (run inside
+        // the commit that crosses the mark) took a third of the writer's time.
+        sqlite3_wal_autocheckpoint(m_db, 0);
+        sqlite3_wal_hook(m_db, &SqliteConnection::Committed, this);
+    }
     ~SqliteConnection() override {
+        m_checkpointer.reset();  // before the close, whose own last checkpoint then has the file alone
         for (auto& [sql, prepared] : m_statements) sqlite3_finalize(prepared.stmt);
         sqlite3_close_v2(m_db);
     }
@@ -73,6 +82,15 @@ public:
 
 private:
     static constexpr size_t kRowsAStatement = 64;
+
+    // After each commit, with the frames now in the log.
+    static int Committed(void* self, sqlite3* db, const char* schema, int frames) {
+        if (frames < SqliteCheckpointer::kFrames) return SQLITE_OK;
+        auto* connection = static_cast<SqliteConnection*>(self);
+        if (!connection->m_checkpointer->Nudge())  // no second connection: checkpoint here, as SQLite would
+            sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
 
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
@@ -175,6 +193,7 @@ private:
     }
 
     sqlite3* m_db;
+    std::unique_ptr<SqliteCheckpointer> m_checkpointer;
     std::unordered_map<std::string, Prepared> m_statements;
     std::unordered_map<std::string, std::string> m_insertSql;  // table, row count and columns -> the statement
 };
@@ -198,9 +217,9 @@ std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::stri
         return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);
-    auto connection = std::make_unique<SqliteConnection>(db);
+    auto connection = std::make_unique<SqliteConnection>(db, target);
     // An acknowledged upload must survive a power cut: the log is synced at every commit.
-    SqlResult set = connection->script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    SqlResult set = connection->script("PRAGMA journal_mode=WAL; PRAGMA cache_size=-32768; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     if (!set) {
         error = "cannot set up the database " + target + ": " + set.error;
         return nullptr;

@@ -1,0 +1,40 @@
+// Copies a SQLite file's write-ahead log back into the file on a thread and connection of its own, so the
+// writer's commits never wait for a checkpoint. Started on the first nudge: a connection that only reads,
+// or writes little, never has a thread.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sqlite3;
+
+namespace server {
+
+class SqliteCheckpointer {
+public:
+    // Frames in the log past which a commit asks for a checkpoint: SQLite's own default.
+    static constexpr int kFrames = 1000;
+
+    explicit SqliteCheckpointer(std::string path) : m_path(std::move(path)) {}
+    ~SqliteCheckpointer();
+    SqliteCheckpointer(const SqliteCheckpointer&) = delete;
+    SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
+
+    // From the committing thread. False when the checkpointer cannot run: the caller checkpoints itself.
+    bool Nudge();
+
+private:
+    void Loop(sqlite3* db);
+
+    const std::string m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stopping = false;
+    bool m_failed = false;
+    std::thread m_thread;
+};
+
+}  // namespace server
