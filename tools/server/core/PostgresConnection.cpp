@@ -1,9 +1,13 @@
 // The PostgreSQL backend over libpq: values travel apart from the statement (text, blobs as binary).
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/Sql.h"
 
@@ -12,6 +16,9 @@ namespace server {
 namespace {
 
 constexpr Oid kByteaOid = 17;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kTextOid = 25;
+constexpr Oid kFloat8Oid = 701;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -71,6 +78,38 @@ void AppendCopyValue(std::string& out, const SqlValue& v) {
     }
 }
 
+void AppendBigEndian(std::string& out, uint64_t v, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+// A value in binary COPY's form for a column of the given type: its length, then the type's own binary
+// form. False when the value's kind is not the column's, which binary input would misread.
+bool AppendBinaryValue(std::string& out, const SqlValue& v, Oid type) {
+    if (std::holds_alternative<std::nullptr_t>(v)) {
+        AppendBigEndian(out, 0xffffffffu, 4);  // -1: NULL
+        return true;
+    }
+    if (const auto* n = std::get_if<int64_t>(&v)) {
+        if (type != kInt8Oid) return false;
+        AppendBigEndian(out, 8, 4);
+        AppendBigEndian(out, static_cast<uint64_t>(*n), 8);
+        return true;
+    }
+    if (const auto* d = std::get_if<double>(&v)) {
+        if (type != kFloat8Oid) return false;
+        AppendBigEndian(out, 8, 4);
+        AppendBigEndian(out, std::bit_cast<uint64_t>(*d), 8);
+        return true;
+    }
+    // Text and bytea both take their bytes as they are; the server still checks text's encoding.
+    if (type != kTextOid && type != kByteaOid) return false;
+    const std::string& bytes = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::get<Blob>(v).bytes;
+    if (bytes.size() > 0x7fffffffu) return false;
+    AppendBigEndian(out, bytes.size(), 4);
+    out += bytes;
+    return true;
+}
+
 class PostgresConnection final : public SqlConnection {
 public:
     explicit PostgresConnection(PGconn* conn) : m_conn(conn) { SetUpSession(); }
@@ -113,7 +152,7 @@ public:
         return Collect(res);
     }
 
-    // COPY ... FROM STDIN in its text form: one statement and one stream of data whatever the number of rows.
+    // COPY ... FROM STDIN: one statement and one stream of data whatever the number of rows.
     SqlResult insertRows(const std::string& table, const std::vector<std::string>& columns,
                          const std::vector<SqlValue>& values) override {
         SqlResult result;
@@ -126,21 +165,39 @@ public:
             result.ok = true;
             return result;
         }
+        // Binary when every value fits its column's type: the text form spells blobs in hex, and reading that
+        // back cost the server more than storing the rows.
+        std::string data;
+        const std::vector<Oid>* types = ColumnTypes(table, columns);
+        bool binary = types != nullptr;
+        if (binary) {
+            static constexpr char kSignature[] = "PGCOPY\n\377\r\n";
+            data.assign(kSignature, sizeof kSignature);  // with its closing zero byte, as the format wants
+            AppendBigEndian(data, 0, 4);                 // flags
+            AppendBigEndian(data, 0, 4);                 // header extension length
+            for (size_t i = 0; i < values.size() && binary; ++i) {
+                if (i % columns.size() == 0) AppendBigEndian(data, columns.size(), 2);
+                binary = AppendBinaryValue(data, values[i], (*types)[i % columns.size()]);
+            }
+            AppendBigEndian(data, 0xffff, 2);  // -1: the end
+        }
+        if (!binary) {
+            data.clear();
+            for (size_t i = 0; i < values.size(); ++i) {
+                AppendCopyValue(data, values[i]);
+                data += (i + 1) % columns.size() == 0 ? '\n' : '\t';
+            }
+        }
         std::string sql = "COPY " + table + " (";
         for (size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
-        sql += ") FROM STDIN";
+        sql += binary ? ") FROM STDIN (FORMAT binary)" : ") FROM STDIN";
         PGresult* started = PQexec(m_conn, sql.c_str());
         if (PQresultStatus(started) != PGRES_COPY_IN) return Collect(started);
         PQclear(started);
-        std::string data;
         bool sent = true;
-        for (size_t i = 0; i < values.size() && sent; ++i) {
-            AppendCopyValue(data, values[i]);
-            data += (i + 1) % columns.size() == 0 ? '\n' : '\t';
-            if (data.size() >= kCopyChunkBytes || i + 1 == values.size()) {
-                sent = PQputCopyData(m_conn, data.data(), static_cast<int>(data.size())) == 1;
-                data.clear();
-            }
+        for (size_t at = 0; at < data.size() && sent; at += kCopyChunkBytes) {
+            const size_t size = std::min(kCopyChunkBytes, data.size() - at);
+            sent = PQputCopyData(m_conn, data.data() + at, static_cast<int>(size)) == 1;
         }
         // A failed send still ends the copy, so the connection leaves COPY state and reports why.
         PQputCopyEnd(m_conn, sent ? nullptr : "the data could not be sent");
@@ -156,6 +213,7 @@ public:
 
     bool reconnect() override {
         m_prepared.clear();  // they belonged to the session that went
+        m_columnTypes.clear();
         PQreset(m_conn);
         if (!healthy()) return false;
         SetUpSession();
@@ -167,6 +225,33 @@ private:
     // costs more than the rest of an upload's writes. lz4, where the server has it, is several times faster;
     // without it the default stays.
     void SetUpSession() { PQclear(PQexec(m_conn, "SET default_toast_compression = 'lz4'")); }
+
+    // The types of a table's columns, in the order given; read once a session. Null when unknown.
+    const std::vector<Oid>* ColumnTypes(const std::string& table, const std::vector<std::string>& columns) {
+        std::string key = table;
+        for (const std::string& c : columns) key.append("/").append(c);
+        auto found = m_columnTypes.find(key);
+        if (found != m_columnTypes.end()) return &found->second;
+        SqlResult r = exec("SELECT attname, atttypid FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 "
+                           "AND NOT attisdropped",
+                           {table});
+        if (!r) return nullptr;
+        std::unordered_map<std::string, Oid> byName;
+        for (const SqlRow& row : r.rows) {
+            Oid type = 0;
+            if (row.size() != 2 || !row[0] || !row[1] ||
+                std::from_chars(row[1]->data(), row[1]->data() + row[1]->size(), type).ec != std::errc())
+                return nullptr;
+            byName[*row[0]] = type;
+        }
+        std::vector<Oid> types;
+        for (const std::string& c : columns) {
+            auto t = byName.find(c);
+            if (t == byName.end()) return nullptr;  // COPY itself says what is wrong
+            types.push_back(t->second);
+        }
+        return &m_columnTypes.emplace(key, std::move(types)).first->second;
+    }
 
     SqlResult Collect(PGresult* res) {
         SqlResult result;
@@ -200,6 +285,7 @@ private:
 
     PGconn* m_conn;
     std::unordered_map<std::string, std::string> m_prepared;  // statement text -> its name in the session
+    std::unordered_map<std::string, std::vector<Oid>> m_columnTypes;  // table and columns -> their types
 };
 
 void IgnoreNotice(void*, const char*) {}
