@@ -57,7 +57,7 @@ void BM_CommitSqlite(benchmark::State& state) {
     Commits(state, path);
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
-BENCHMARK(BM_CommitSqlite)->ArgsProduct({{0, 10, 300}, {16, 256}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitSqlite)->ArgsProduct({{0, 10, 300}, {1, 16, 256}})->Unit(benchmark::kMillisecond);
 
 void BM_CommitPostgres(benchmark::State& state) {
     const char* conninfo = std::getenv("MIREFIN_BENCH_POSTGRES");
@@ -71,7 +71,7 @@ void BM_CommitPostgres(benchmark::State& state) {
         return state.SkipWithError("cannot empty the PostgreSQL schema");
     Commits(state, conninfo);
 }
-BENCHMARK(BM_CommitPostgres)->ArgsProduct({{0, 10, 300}, {16, 256}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitPostgres)->ArgsProduct({{0, 10, 300}, {1, 16, 256}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,10 @@ class SqliteCheckpointer {
 public:
     // Frames in the log past which a commit asks for a checkpoint: SQLite's own default.
     static constexpr int kFrames = 1000;
+    // A log can restart from its beginning only once all of it is copied, which a writer that never pauses
+    // never lets this thread finish. Past this many frames the writer copies the rest itself (little: the
+    // thread has done most of it), and its next commit restarts the log.
+    static constexpr int kMostFrames = 8 * kFrames;
 
     explicit SqliteCheckpointer(std::string path) : m_path(std::move(path)) {}
     ~SqliteCheckpointer();

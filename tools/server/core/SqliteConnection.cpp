@@ -85,9 +85,15 @@ private:
 
     // After each commit, with the frames now in the log.
     static int Committed(void* self, sqlite3* db, const char* schema, int frames) {
-        if (frames < SqliteCheckpointer::kFrames) return SQLITE_OK;
         auto* connection = static_cast<SqliteConnection*>(self);
-        if (!connection->m_checkpointer->Nudge())  // no second connection: checkpoint here, as SQLite would
+        int& asked = connection->m_framesAtNudge;
+        if (frames < asked) asked = 0;  // the log started again
+        // A pass sorts every frame of the log, so one is asked for each kFrames new frames, not each commit.
+        if (frames < asked + SqliteCheckpointer::kFrames) return SQLITE_OK;
+        asked = frames;
+        // A log the other thread cannot finish, or no other thread: checkpoint here, as SQLite would. The
+        // thread is not woken then, so its pass (which would make this one busy) ends and it waits.
+        if (frames >= SqliteCheckpointer::kMostFrames || !connection->m_checkpointer->Nudge())
             sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
@@ -194,6 +200,7 @@ private:
 
     sqlite3* m_db;
     std::unique_ptr<SqliteCheckpointer> m_checkpointer;
+    int m_framesAtNudge = 0;  // the log's length when a checkpoint was last asked for
     std::unordered_map<std::string, Prepared> m_statements;
     std::unordered_map<std::string, std::string> m_insertSql;  // table, row count and columns -> the statement
 };
