@@ -12,17 +12,9 @@
 #include <string>
 
 #include "server/Storage.h"
+#include "tools/server/bench/BenchBody.h"
 
 namespace {
-
-// The load generator's body: the same shape mirefin-server-bench sends.
-std::string Body(int records, int64_t n) {
-    std::string text = "text=|Android8|English|1|bench-device-" + std::to_string(n);
-    for (int i = 0; i < 31; ++i) text.append("|").append(std::to_string(i));
-    text += "|";
-    for (int r = 1; r <= records; ++r) text.append("@").append(std::to_string(r)).append(",50,20,2,1,20,10,2#0#0#0#0#,0#1#0#0#0#");
-    return text;
-}
 
 std::unique_ptr<server::Storage> Fresh(const std::string& database) {
     std::string error;
@@ -42,7 +34,7 @@ void Commits(benchmark::State& state, const std::string& database) {
         state.PauseTiming();
         server::WriteBatch batch;
         for (int i = 0; i < perCommit; ++i, ++n) {
-            std::string body = Body(records, n);
+            std::string body = bench::UploadBody(records, n);
             auto prepared = std::make_shared<const server::PreparedUpload>(server::PrepareUpload(body));
             batch.uploads.emplace_back(1767225600 + n, "10.0.0.1", std::move(body), std::move(prepared));
         }

@@ -28,6 +28,7 @@
 
 #include "server/GameService.h"
 #include "server/Server.h"
+#include "BenchBody.h"
 
 namespace {
 
@@ -49,20 +50,13 @@ constexpr const char* kUsage =
     "  --seconds S    how long (default 10)\n"
     "  --connections C  (default 1)      --records R  round records in each body (default 10)\n";
 
-std::string Body(int records, int n) {
-    std::string text = "text=|Android8|English|1|bench-device-" + std::to_string(n);
-    for (int i = 0; i < 31; ++i) text.append("|").append(std::to_string(i));
-    text += "|";
-    for (int r = 1; r <= records; ++r) text.append("@").append(std::to_string(r)).append(",50,20,2,1,20,10,2#0#0#0#0#,0#1#0#0#0#");
-    return text;
-}
 
 enum class Endpoint { Stats, Odds, Time };
 
 http::request<http::string_body> Request(Endpoint endpoint, int records, int n) {
     if (endpoint == Endpoint::Stats) {
         http::request<http::string_body> req(http::verb::post, server::kStatsPath, 11);
-        req.body() = Body(records, n);
+        req.body() = bench::UploadBody(records, n);
         req.prepare_payload();
         return req;
     }
