@@ -1,5 +1,5 @@
-// The SQLite writer leaves checkpoints to a thread of its own: the log still reaches the file while the
-// writer goes on, every row stays readable throughout, and a close leaves no log behind.
+// The SQLite writer leaves the checkpoints of large commits to a thread of its own: the log still reaches the
+// file while the writer goes on, every row stays readable throughout, and a close leaves no log behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,12 +31,14 @@ TEST(SqliteCheckpointTest, TheLogReachesTheFileWhileTheWriterGoesOn) {
     ASSERT_TRUE(writer->Migrate().ok);
     const uintmax_t empty = std::filesystem::file_size(path);
 
-    // Each body fills a few pages: well past the checkpoint mark in all.
-    const int batches = 3 * server::SqliteCheckpointer::kFrames / 50;
+    // Each body fills three pages or more: commits large enough to leave checkpoints to the thread, and
+    // past the mark in all.
+    const int perCommit = server::SqliteCheckpointer::kLargeCommitFrames / 2;
+    const int batches = 3 * server::SqliteCheckpointer::kFrames / perCommit;
     int n = 0;
     for (int b = 0; b < batches; ++b) {
         server::WriteBatch batch;
-        for (int i = 0; i < 20; ++i, ++n) batch.uploads.push_back({1000 + n, "10.0.0.1", Body(n)});
+        for (int i = 0; i < perCommit; ++i, ++n) batch.uploads.push_back({1000 + n, "10.0.0.1", Body(n)});
         ASSERT_TRUE(writer->Commit(batch, nullptr, error)) << error;
     }
     // Copied back by the other thread, not by a close: the writer is still open.

@@ -20,6 +20,8 @@ public:
     // never lets this thread finish. Past this many frames the writer copies the rest itself (little: the
     // thread has done most of it), and its next commit restarts the log.
     static constexpr int kMostFrames = 8 * kFrames;
+    // Commits of this many frames (a megabyte at the default page) or more leave checkpoints to the thread.
+    static constexpr int kLargeCommitFrames = 256;
 
     explicit SqliteCheckpointer(std::string path) : m_path(std::move(path)) {}
     ~SqliteCheckpointer();

@@ -87,13 +87,19 @@ private:
     static int Committed(void* self, sqlite3* db, const char* schema, int frames) {
         auto* connection = static_cast<SqliteConnection*>(self);
         int& asked = connection->m_framesAtNudge;
+        int& before = connection->m_framesBefore;
         if (frames < asked) asked = 0;  // the log started again
+        const int added = frames >= before ? frames - before : frames;
+        before = frames;
         // A pass sorts every frame of the log, so one is asked for each kFrames new frames, not each commit.
         if (frames < asked + SqliteCheckpointer::kFrames) return SQLITE_OK;
         asked = frames;
-        // A log the other thread cannot finish, or no other thread: checkpoint here, as SQLite would. The
-        // thread is not woken then, so its pass (which would make this one busy) ends and it waits.
-        if (frames >= SqliteCheckpointer::kMostFrames || !connection->m_checkpointer->Nudge())
+        // Small commits checkpoint here, as SQLite would: a short pause now and then, with the disk the
+        // writer's alone between (a second writer syncing beside it doubled the slowest answers). Large ones
+        // would spend a third of their time copying, so the other thread does it; past kMostFrames the log
+        // must be finished here anyway, and the thread is not woken, so its pass ends and it waits.
+        if (added < SqliteCheckpointer::kLargeCommitFrames || frames >= SqliteCheckpointer::kMostFrames ||
+            !connection->m_checkpointer->Nudge())
             sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
@@ -201,6 +207,7 @@ private:
     sqlite3* m_db;
     std::unique_ptr<SqliteCheckpointer> m_checkpointer;
     int m_framesAtNudge = 0;  // the log's length when a checkpoint was last asked for
+    int m_framesBefore = 0;   // the log's length after the commit before this one
     std::unordered_map<std::string, Prepared> m_statements;
     std::unordered_map<std::string, std::string> m_insertSql;  // table, row count and columns -> the statement
 };
