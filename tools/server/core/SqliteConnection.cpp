@@ -22,8 +22,8 @@ class SqliteConnection final : public SqlConnection {
 public:
     SqliteConnection(sqlite3* db, const std::string& path)
         : m_db(db), m_checkpointer(std::make_unique<SqliteCheckpointer>(path)) {
-        // Checkpoints move off the committing thread: at a few megabytes a commit, SQLite's own (run inside
-        // the commit that crosses the mark) took a third of the writer's time.
+        // Checkpoints are placed by Committed: SQLite's own ran inside the commit that crossed the mark, which
+        // at a few megabytes a commit took a third of the writer's time.
         sqlite3_wal_autocheckpoint(m_db, 0);
         sqlite3_wal_hook(m_db, &SqliteConnection::Committed, this);
     }
@@ -232,8 +232,10 @@ std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::stri
     }
     sqlite3_busy_timeout(db, 5000);
     auto connection = std::make_unique<SqliteConnection>(db, target);
-    // An acknowledged upload must survive a power cut: the log is synced at every commit.
-    SqlResult set = connection->script("PRAGMA journal_mode=WAL; PRAGMA cache_size=-32768; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // An acknowledged upload must survive a power cut: the log is synced at every commit. The cache (32 MiB)
+    // holds a whole group commit, so no page spills into the log before the commit.
+    SqlResult set = connection->script(
+        "PRAGMA journal_mode=WAL; PRAGMA cache_size=-32768; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     if (!set) {
         error = "cannot set up the database " + target + ": " + set.error;
         return nullptr;
