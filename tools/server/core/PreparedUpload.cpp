@@ -84,16 +84,13 @@ PreparedUpload PrepareUpload(const std::string& body) {
         s.stakedSquares += stake * stake;
         s.wonSquares += won * won;
         s.products += stake * won;
-        for (int32_t g : r.caughtGold) {
+        auto count = [&](int32_t g, int64_t GoldCounts::*field) {
             GoldCounts& c = golds[g];
             c.gold = g;
-            ++c.caught;
-        }
-        for (int32_t g : r.missedGold) {
-            GoldCounts& c = golds[g];
-            c.gold = g;
-            ++c.missed;
-        }
+            ++(c.*field);
+        };
+        for (int32_t g : r.caughtGold) count(g, &GoldCounts::caught);
+        for (int32_t g : r.missedGold) count(g, &GoldCounts::missed);
     }
     for (const auto& [value, s] : sums) p.sums.push_back(s);
     for (const auto& [value, c] : golds) p.golds.push_back(c);
