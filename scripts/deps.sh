@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a mode needs ("play" or "test"), only those missing.
+# Installs the Debian packages a mode needs ("play", "test" or "bench"), only those missing.
 set -euo pipefail
 mode=${1:-test}
 
@@ -8,6 +8,7 @@ play_pkgs=(build-essential cmake pkg-config
   libcurl4-openssl-dev libtinyxml-dev libfontconfig-dev libsodium-dev libpng-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev libebur128-dev libvorbis-dev libogg-dev
   fonts-liberation fonts-wqy-microhei fonts-comfortaa xdg-utils
+  libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0  # the GL renderer: EGL and GL ES headers, Mesa's GL
   libboost1.81-dev libsqlite3-dev libpq-dev libssl-dev)  # the companion server, which play.sh starts beside the game
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
@@ -15,11 +16,14 @@ test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-h
   chromium chromium-driver python3-selenium  # the operator page's browser suite, headless
   clang libclang-rt-14-dev llvm  # fuzz targets: clang, libFuzzer and sanitizer runtimes, llvm-symbolizer
   file desktop-file-utils appstream lintian debootstrap)  # the .deb: cpack's shlibdeps, its validators, scripts/check-deb.sh
+bench_pkgs=("${test_pkgs[@]}" libsfml-dev  # the SFML peer of the sprite-field comparison
+  xdotool imagemagick)  # idle_cpu.sh clicks its way to a screen and photographs it
 
 case "$mode" in
   play) pkgs=("${play_pkgs[@]}") ;;
   test) pkgs=("${test_pkgs[@]}") ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  bench) pkgs=("${bench_pkgs[@]}") ;;
+  *) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

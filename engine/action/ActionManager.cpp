@@ -146,6 +146,13 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
+bool ActionManager::hasRunningActions() const {
+    for (const auto& e : m_elements)
+        if (!e->dead && !e->paused && std::any_of(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }))
+            return true;
+    return false;
+}
+
 void ActionManager::update(float dt) {
     m_bUpdating = true;
     // Elements live on the heap, so appends during the walk leave the walked ones in place.

@@ -32,6 +32,8 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
+    // Whether an action runs on an unpaused target (the next update has work).
+    bool hasRunningActions() const;
 
     // Steps every action of every unpaused target; actions may start and stop others
     // (and remove their own node) safely.

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include <memory>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/FramePacer.h"
 #include "engine/backend/FrameRateTitle.h"
+#include "engine/backend/headless/GlOffscreen.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/backend/headless/ScriptPlayer.h"
 #include "engine/backend/sdl/SdlInput.h"
@@ -18,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/PlatformFlags.h"
 #include "engine/platform/WindowPlacement.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -45,6 +49,21 @@ bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind
     return false;
 }
 
+bool chooseRenderer(BackendKind backend, const char* environment, RendererKind& kind, std::string& error) {
+    const std::string name = environment ? environment : "";
+    if (name.empty()) {
+        kind = backend == BackendKind::Window ? RendererKind::Gl : RendererKind::Sdl;
+        return true;
+    }
+    if (name == "gl" || name == "sdl") {
+        kind = name == "gl" ? RendererKind::Gl : RendererKind::Sdl;
+        return true;
+    }
+    error = AppDescription::current().environmentVariable("RENDERER") + " must be \"gl\" or \"sdl\", not \"" +
+            quoteForTerminal(name) + "\"";
+    return false;
+}
+
 bool windowCanShow(const char* chosenDriver, const char* requestedDriver, std::string& error) {
     const std::string chosen = chosenDriver ? chosenDriver : "";
     if (chosen != "offscreen" && chosen != "dummy") return true;
@@ -58,6 +77,8 @@ namespace {
 
 // Paths come from the command line: shown whole unless absurdly long.
 constexpr std::size_t kShownPathBytes = 1024;
+// The longest the window loop sleeps at once before it looks for queued work again.
+constexpr double kWakeCheckSeconds = 1;
 
 bool parseSize(const std::string& text, Size& out) {
     size_t x = text.find('x');
@@ -84,7 +105,8 @@ void tearDown() {
 // The headless run as scripts see it.
 class HeadlessContext : public ScriptContext {
 public:
-    HeadlessContext(HeadlessRenderer& renderer, std::string outDir) : m_renderer(renderer), m_outDir(std::move(outDir)) {}
+    HeadlessContext(std::function<Image()> capture, std::string outDir)
+        : m_capture(std::move(capture)), m_outDir(std::move(outDir)) {}
 
     void advance(double seconds) override {
         m_target += seconds;
@@ -104,7 +126,7 @@ public:
     Vec2 toWindow(const Vec2& points) const override { return Director::getInstance()->convertToUI(points); }
     bool saveShot(const std::string& path, std::string& error) override {
         if (m_frames == 0) runFrames(1);
-        return m_renderer.saveFrame(path, error);
+        return HeadlessRenderer::saveShot(m_capture(), path, error);
     }
     bool outputPath(const std::string& name, std::string& path, std::string& error) const override {
         if (!ScriptCommands::checkOutputName(name, error)) return false;
@@ -114,7 +136,7 @@ public:
     bool finished() const override { return Director::getInstance()->shouldQuit(); }
 
 private:
-    HeadlessRenderer& m_renderer;
+    std::function<Image()> m_capture;
     std::string m_outDir;
     long long m_frames = 0;
     double m_target = 0;
@@ -175,6 +197,8 @@ Runner::Runner(RunnerSettings settings) : m_settings(std::move(settings)) {
     addPlatformFlags(m_flags);
     m_flags.setFlagGroup("--config", kServerFlags);
     m_flags.setGroup(kDebugFlags);
+    m_flags.addSwitch("--no-vsync", "present without waiting for the display's refresh, for measuring",
+                      [this] { m_noVsync = true; });
 }
 
 Runner::~Runner() = default;
@@ -214,6 +238,10 @@ int Runner::run(int argc, const char* const* argv) {
     std::string error;
     // A script plays headless: the window backend has no fixed step and no shots.
     if (!chooseBackend(m_headlessFlag || !m_script.empty(), m_settings.app.environment("BACKEND"), m_backend, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (!chooseRenderer(m_backend, m_settings.app.environment("RENDERER"), m_renderer, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -265,24 +293,43 @@ int Runner::runHeadless(const ScriptPlayer& player) {
     if (beforeLaunch) beforeLaunch(*this);
     AudioEngine::selectBackend("headless");
     const Size size = initialSize();
-    std::unique_ptr<HeadlessRenderer> renderer = HeadlessRenderer::create(int(size.width), int(size.height));
-    if (!renderer) return 1;
+    // Software drawing by default: the tests pin its shots. "gl" draws through the GL renderer
+    // on a context without a display, to hold its pixels against those.
+    std::unique_ptr<HeadlessRenderer> software;
+    std::unique_ptr<GlOffscreen> gl;
+    Renderer* renderer = nullptr;
+    std::function<Image()> capture;
+    if (m_renderer == RendererKind::Gl) {
+        gl = GlOffscreen::create(int(size.width), int(size.height), error);
+        if (!gl) {
+            logError("no GL for the headless run: %s", error.c_str());
+            return 1;
+        }
+        renderer = &gl->renderer();
+        capture = [&gl] { return gl->captureFrame(); };
+    } else {
+        software = HeadlessRenderer::create(int(size.width), int(size.height));
+        if (!software) return 1;
+        renderer = software.get();
+        capture = [&software] { return software->captureFrame(); };
+    }
     Director* d = Director::getInstance();
     d->setFrameSize(size.width, size.height);
-    d->setRenderer(renderer.get());
+    d->setRenderer(renderer);
     int status = 0;
     if (!Application::dispatchLaunchFinished()) {
         logError("the application did not launch");
         status = 1;
     } else {
-        HeadlessContext context(*renderer, m_outDir);
+        HeadlessContext context(capture, m_outDir);
         if (!player.play(context, error)) {
             std::fprintf(stderr, "%s: %s\n", shownScript.c_str(), error.c_str());
             status = 1;
         }
     }
     tearDown();
-    renderer.reset();
+    software.reset();
+    gl.reset();
     AudioEngine::end();
     return status;
 }
@@ -315,10 +362,13 @@ int Runner::runWindow() {
     std::optional<WindowPlacement> placement;
     if (remembers) placement = loadWindowPlacement(placementPath);
     if (placement && !fitsADisplay(*placement, SdlWindow::displays())) placement.reset();
-    if (m_uncapped) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // overrides the window's request for vsync
-    std::unique_ptr<SdlWindow> window = SdlWindow::open(m_settings.app.windowTitle, int(size.width),
-                                                        int(size.height), error, placement ? &*placement : nullptr);
-    if (m_uncapped) SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
+    WindowOptions options;
+    options.gl = m_renderer == RendererKind::Gl;
+    options.vsync = !m_uncapped && !m_noVsync;  // the display's refresh paces presenting unless measuring
+    if (!options.vsync) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // overrides SDL's renderer's request for vsync
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(m_settings.app.windowTitle, int(size.width), int(size.height),
+                                                        error, placement ? &*placement : nullptr, options);
+    if (!options.vsync) SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
         SDL_Quit();
@@ -331,11 +381,17 @@ int Runner::runWindow() {
     d->setFrameSize(out.width, out.height);
     d->setRenderer(&window->renderer());
     SdlInput input([&window](int x, int y) { return window->toOutputPixels(x, y); });
+    // The renderer skips a frame that looks like the one shown; these make it draw the next.
     input.onResize = [&window, d] {
         const Size s = window->outputSize();
         d->setFrameSize(s.width, s.height);
+        window->renderer().invalidate();
     };
-    input.onRenderReset = [&window] { window->renderer().dropDeviceTextures(); };
+    input.onExpose = [&window] { window->renderer().invalidate(); };
+    input.onRenderReset = [&window] {
+        window->dropDeviceTextures();
+        window->renderer().invalidate();
+    };
     input.onToggleFullscreen = [&window] { window->toggleFullscreen(); };
 
     int status = 0;
@@ -344,7 +400,16 @@ int Runner::runWindow() {
         status = 1;
     }
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
+    auto seconds = [ticksPerSecond] { return double(SDL_GetPerformanceCounter()) / ticksPerSecond; };
+    // A post from another thread (an HTTP answer, a timer thread) wakes a loop asleep between frames.
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != Uint32(-1))
+        MainThreadQueue::instance().setWakeHandler([wakeEvent] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        });
+    FramePacer pacer(seconds());
     FrameRateTitle statsTitle(m_settings.app.windowTitle);
     while (status == 0 && !d->shouldQuit()) {
         input.pump();
@@ -354,24 +419,33 @@ int Runner::runWindow() {
             d->mainLoop(0);
             if (d->shouldQuit()) break;
             SDL_WaitEventTimeout(nullptr, 100);  // in the background: wake for events only
-            last = SDL_GetPerformanceCounter();
+            pacer.restart(seconds());
             continue;
         }
-        const uint64_t now = SDL_GetPerformanceCounter();
-        // A long stall (a dragged window, a debugger) counts as one slow frame, not a jump.
-        const double dt = std::min(double(now - last) / ticksPerSecond, 0.25);
-        last = now;
+        const double dt = pacer.beginFrame(seconds());
         input.tick(dt);
         d->mainLoop(float(dt));
         if (auto title = statsTitle.frame(d->isDisplayStats(), dt, d->getFrameRate(),
                                           window->renderer().lastFrameDrawCalls()))
             SDL_SetWindowTitle(window->sdlWindow(), title->c_str());
-        if (!window->hasVsync() && !m_uncapped) {
-            const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-            const double wait = d->getAnimationInterval() - spent;
-            if (wait > 0.001) SDL_Delay(uint32_t(wait * 1000));
-        }
+        if (d->shouldQuit()) break;
+        FrameOutcome outcome;
+        outcome.presented = window->renderer().lastFramePresented();
+        outcome.vsync = window->hasVsync();
+        outcome.uncapped = m_uncapped;
+        outcome.nextWork = d->secondsUntilNextWork();
+        outcome.arrowsHeld = input.holdsArrows();
+        const double now = seconds();
+        const FrameWait wait = pacer.waitAfter(now, d->getAnimationInterval(), outcome);
+        // Whole milliseconds, rounded up: waking early would only run a frame with nothing due.
+        auto ms = [](double s) { return int(std::ceil(std::min(s, kWakeCheckSeconds) * 1000)); };
+        if (wait.atLeast > 0) SDL_Delay(Uint32(ms(wait.atLeast)));
+        // Then until an event (left queued for the next pump), a slice at a time, so that a
+        // post whose wake went missing waits no longer than a slice.
+        for (double left = now + wait.atMost - seconds(); left > 0; left = now + wait.atMost - seconds())
+            if (SDL_WaitEventTimeout(nullptr, ms(left)) || d->secondsUntilNextWork() <= 0) break;
     }
+    MainThreadQueue::instance().setWakeHandler(nullptr);
     if (remembers && !saveWindowPlacement(placementPath, window->windowedPlacement()))
         log("the window's place could not be saved in %s", quoteForTerminal(placementPath, kShownPathBytes).c_str());
     tearDown();

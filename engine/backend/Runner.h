@@ -19,6 +19,13 @@ enum class BackendKind { Window, Headless };
 // for the window). False with a message naming the variable for any other value.
 bool chooseBackend(bool headlessFlag, const char* environment, BackendKind& kind, std::string& error);
 
+enum class RendererKind { Gl, Sdl };
+
+// The drawing, from the environment variable PREFIX_RENDERER: "gl" (a window's default: the
+// batched GL renderer) or "sdl" (SDL's renderer; a headless run's default, its software one);
+// empty for the backend's default. False with a message naming the variable for any other value.
+bool chooseRenderer(BackendKind backend, const char* environment, RendererKind& kind, std::string& error);
+
 // Whether a window can show with the video driver SDL chose. SDL falls back to its
 // invisible drivers ("offscreen", "dummy") when there is no display; unless they were asked
 // for (requested: SDL_VIDEODRIVER), false with a message, since no window would appear.
@@ -64,7 +71,7 @@ public:
     Runner& operator=(const Runner&) = delete;
 
     // The parser with the runner's flags (--headless, --script FILE, --seed N, --window WxH,
-    // --out-dir DIR, --verbose, --help) and the platform's (--data-dir, --package-dir, servers...); a
+    // --out-dir DIR, --verbose, --help, --no-vsync) and the platform's (--data-dir, --package-dir, servers...); a
     // host may add its own before run().
     FlagParser& flags() { return m_flags; }
 
@@ -108,11 +115,13 @@ private:
     RunnerSettings m_settings;
     FlagParser m_flags;
     BackendKind m_backend = BackendKind::Window;
+    RendererKind m_renderer = RendererKind::Gl;
     bool m_headlessFlag = false;
     bool m_help = false;
     bool m_verbose = false;
     std::vector<HelpSection> m_helpSections;
     bool m_uncapped = false;
+    bool m_noVsync = false;
     std::string m_script;
     std::string m_outDir = ".";
     std::optional<uint32_t> m_seed;

@@ -9,8 +9,12 @@ MainThreadQueue& MainThreadQueue::instance() {
 }
 
 void MainThreadQueue::post(std::function<void()> task) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_tasks.push_back(std::move(task));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    std::lock_guard<std::mutex> lock(m_wakeMutex);
+    if (m_wake) m_wake();
 }
 
 std::size_t MainThreadQueue::runPending() {
@@ -32,6 +36,11 @@ void MainThreadQueue::clear() {
 std::size_t MainThreadQueue::pendingCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_tasks.size();
+}
+
+void MainThreadQueue::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard<std::mutex> lock(m_wakeMutex);
+    m_wake = std::move(handler);
 }
 
 }  // namespace eng

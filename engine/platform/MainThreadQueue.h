@@ -18,11 +18,18 @@ public:
     // Drops everything pending (tests).
     void clear();
     std::size_t pendingCount() const;
+    // Any thread. Called after every post, on the posting thread, outside the queue's lock: a
+    // loop asleep between frames wakes to run the task. It must not post. Null clears it;
+    // once this returns, no call of the handler it replaced is still running.
+    void setWakeHandler(std::function<void()> handler);
 
 private:
     MainThreadQueue() = default;
     mutable std::mutex m_mutex;
     std::vector<std::function<void()>> m_tasks;
+    // Held through each call, so clearing the handler waits for one in progress.
+    std::mutex m_wakeMutex;
+    std::function<void()> m_wake;
 };
 
 }  // namespace eng

@@ -1,12 +1,23 @@
-// Frame bracketing, clip nesting and the point-to-pixel mapping (the design fit) shared by the backends.
+// Frame bracketing, clip nesting, the point-to-pixel mapping (the design fit) and the recorded frame
+// shared by the backends.
 #include "engine/render/BatchingRenderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
+
+bool BatchingRenderer::Frame::operator==(const Frame& o) const {
+    // Vertices are plain floats and bytes without padding, so they compare as memory.
+    static_assert(sizeof(Vertex) == 4 * sizeof(float) + sizeof(Color4B));
+    return clear == o.clear && outputSize.width == o.outputSize.width && outputSize.height == o.outputSize.height &&
+           viewport == o.viewport && steps == o.steps && vertices.size() == o.vertices.size() &&
+           std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+}
 
 void BatchingRenderer::beginFrame(const Color4B& clear) {
     const Size output = deviceOutputSize();
@@ -17,11 +28,12 @@ void BatchingRenderer::beginFrame(const Color4B& clear) {
         fitDesign(m_design, output, fixed ? ResolutionPolicy::ExactFit : director->getResolutionPolicy());
     m_output = Size(fit.width, fit.height);
     m_batcher.setMapping(m_design, m_output);
-    deviceSetViewport(PixelRect{int(fit.left), int(fit.top), int(std::lround(fit.width)), int(std::lround(fit.height))});
-    m_batcher.resetCount();
+    m_batcher.beginFrame();
     m_clips.clear();
-    deviceSetClip(nullptr);
-    deviceClear(clear);
+    m_frame.clear = clear;
+    m_frame.outputSize = output;
+    m_frame.viewport = PixelRect{int(fit.left), int(fit.top), int(std::lround(fit.width)), int(std::lround(fit.height))};
+    m_frame.steps.clear();
 }
 
 PixelRect BatchingRenderer::toPixels(const Rect& r) const {
@@ -31,6 +43,24 @@ PixelRect BatchingRenderer::toPixels(const Rect& r) const {
     const long y0 = std::lround(m_output.height - r.getMaxY() * sy);
     const long y1 = std::lround(m_output.height - r.getMinY() * sy);
     return PixelRect{int(x0), int(y0), int(std::max(0L, x1 - x0)), int(std::max(0L, y1 - y0))};
+}
+
+void BatchingRenderer::drawBatch(const QuadBatch& batch) {
+    Step step;
+    step.texture = batch.texture;
+    step.textureVersion = batch.texture ? batch.texture->getVersion() : 0;
+    step.blend = batch.blend;
+    step.sampling = batch.sampling;
+    step.firstVertex = batch.firstVertex;
+    step.vertexCount = batch.vertexCount;
+    m_frame.steps.push_back(step);
+}
+
+void BatchingRenderer::recordClip() {
+    Step step;
+    step.clipped = !m_clips.empty();
+    if (step.clipped) step.clip = m_clips.back();
+    m_frame.steps.push_back(step);
 }
 
 void BatchingRenderer::pushClip(const Rect& worldRect) {
@@ -43,23 +73,53 @@ void BatchingRenderer::pushClip(const Rect& worldRect) {
         r = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     m_clips.push_back(r);
-    deviceSetClip(&m_clips.back());
+    recordClip();
 }
 
 void BatchingRenderer::popClip() {
     if (m_clips.empty()) return;
     m_batcher.flush();
     m_clips.pop_back();
-    deviceSetClip(m_clips.empty() ? nullptr : &m_clips.back());
+    recordClip();
 }
 
 void BatchingRenderer::endFrame() {
     m_batcher.flush();
-    if (!m_clips.empty()) {
-        m_clips.clear();
-        deviceSetClip(nullptr);
-    }
+    m_clips.clear();
+    m_batcher.swapVertices(m_frame.vertices);
     m_lastDrawCalls = m_batcher.batchCount();
+    m_lastPresented = !m_skipUnchanged || m_invalid || !(m_frame == m_shown);
+    if (!m_lastPresented) return;
+    replay();
+    m_invalid = false;
+    std::swap(m_frame, m_shown);  // the older frame's arrays are reused for the next one
+}
+
+void BatchingRenderer::replay() {
+    const Frame& f = m_frame;
+    deviceBeginFrame(f.vertices);
+    deviceSetViewport(f.viewport);
+    deviceSetClip(nullptr);
+    deviceClear(f.clear);
+    bool clipped = false;
+    QuadBatch batch;
+    for (const Step& s : f.steps) {
+        if (s.vertexCount == 0) {
+            deviceSetClip(s.clipped ? &s.clip : nullptr);
+            clipped = s.clipped;
+            continue;
+        }
+        batch.texture = s.texture;
+        batch.blend = s.blend;
+        batch.sampling = s.sampling;
+        batch.firstVertex = s.firstVertex;
+        batch.vertices = f.vertices.data() + s.firstVertex;
+        batch.vertexCount = s.vertexCount;
+        batch.indices = m_batcher.indices(size_t(s.vertexCount / 4));
+        batch.indexCount = s.vertexCount / 4 * 6;
+        deviceDraw(batch);
+    }
+    if (clipped) deviceSetClip(nullptr);
     devicePresent();
 }
 

@@ -1,5 +1,7 @@
-// The Renderer every backend shares: the design fit, clip stack and quad batching over a device.
+// The Renderer every backend shares: the design fit, clip stack, quad batching, and a frame recorded
+// before it reaches the device, so a frame identical to the one on screen need not be drawn.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/QuadBatcher.h"
@@ -10,6 +12,7 @@ namespace eng {
 // A rectangle of output pixels, origin top-left.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect&) const = default;
 };
 
 class BatchingRenderer : public Renderer, protected BatchSink {
@@ -24,6 +27,11 @@ public:
     const Size& getDesignSize() const { return m_design; }
     const Size& getOutputSize() const { return m_output; }
 
+    // A frame whose drawing (clear colour, mapping, clips, batches, vertices and texture
+    // contents) equals the last presented one's is neither drawn nor presented (off at start:
+    // a window turns it on; an image in memory keeps every frame drawn).
+    void setSkipUnchangedFrames(bool skip) { m_skipUnchanged = skip; }
+
     void beginFrame(const Color4B& clear) override;
     void drawQuad(const Quad& quad, Texture2D* texture, BlendMode blend = BlendMode::Alpha) override {
         m_batcher.add(quad, texture, blend);
@@ -32,29 +40,62 @@ public:
     void popClip() override;
     void endFrame() override;
     int lastFrameDrawCalls() const override { return m_lastDrawCalls; }
+    bool lastFramePresented() const override { return m_lastPresented; }
+    void invalidate() override { m_invalid = true; }
 
     // The pixel rectangle a world rectangle covers in the current mapping, from the design
     // area's top-left corner.
     PixelRect toPixels(const Rect& worldRect) const;
 
 protected:
-    // ---- what a device supplies ----
+    // ---- what a device supplies; called at the end of a frame that is to be drawn ----
     virtual Size deviceOutputSize() = 0;
+    // Every vertex of the frame, before its batches (which point into it) are drawn.
+    virtual void deviceBeginFrame(const std::vector<Vertex>& /*frameVertices*/) {}
     // Clears the whole output, bars included.
     virtual void deviceClear(const Color4B& color) = 0;
     // Where the design area is: later drawing and clips are relative to it and cut at its edges.
     virtual void deviceSetViewport(const PixelRect& rect) = 0;
     // Limits drawing to the rectangle; nullptr lifts the limit.
     virtual void deviceSetClip(const PixelRect* rect) = 0;
+    // Draws one batch.
+    virtual void deviceDraw(const QuadBatch& batch) = 0;
     virtual void devicePresent() = 0;
-    // drawBatch (from BatchSink) draws one batch.
 
     QuadBatcher m_batcher;
 
 private:
+    // One step of a recorded frame: a batch, or a change of clip (none: the whole design area).
+    struct Step {
+        Texture2D* texture = nullptr;
+        uint32_t textureVersion = 0;
+        BlendMode blend = BlendMode::Alpha;
+        Sampling sampling = Sampling::Linear;
+        int firstVertex = 0, vertexCount = 0;  // 0 vertices: a clip step
+        bool clipped = false;
+        PixelRect clip;
+        bool operator==(const Step&) const = default;
+    };
+    struct Frame {
+        Color4B clear;
+        Size outputSize;
+        PixelRect viewport;
+        std::vector<Step> steps;
+        std::vector<Vertex> vertices;
+        bool operator==(const Frame& o) const;
+    };
+
+    void drawBatch(const QuadBatch& batch) override;
+    void recordClip();
+    void replay();
+
     Size m_fixedDesign;
     Size m_design, m_output;
     std::vector<PixelRect> m_clips;
+    Frame m_frame, m_shown;  // being recorded; last presented
+    bool m_skipUnchanged = false;
+    bool m_invalid = true;
+    bool m_lastPresented = false;
     int m_lastDrawCalls = 0;
 };
 

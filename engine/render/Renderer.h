@@ -40,8 +40,15 @@ public:
     virtual void popClip() = 0;
     // Flushes what is queued and presents the frame.
     virtual void endFrame() = 0;
-    // Draw calls issued during the last finished frame (for tests and the stats display).
+    // Draw calls of the last finished frame (for tests and the stats display); counted
+    // whether or not the frame reached the output.
     virtual int lastFrameDrawCalls() const = 0;
+    // Whether the last finished frame was drawn and presented. A renderer may skip a frame
+    // whose drawing is exactly the one already shown (see BatchingRenderer).
+    virtual bool lastFramePresented() const { return true; }
+    // The next frame is drawn and presented even if it looks the same (the output was exposed,
+    // resized or lost its contents).
+    virtual void invalidate() {}
 };
 
 }  // namespace eng

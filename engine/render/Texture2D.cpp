@@ -1,6 +1,7 @@
 // Texture pixels, point size and the hand-off to the renderer backend's copy.
 #include "engine/render/Texture2D.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,9 @@ namespace eng {
 
 namespace {
 PixelFormat g_defaultFormat = PixelFormat::RGBA8888;
+// Versions are unique across every texture, so a texture made where a freed one lived never
+// passes for it in a recorded frame.
+std::atomic<uint32_t> g_lastVersion{0};
 
 // Rounds a channel to `bits` bits and back to 8.
 uint8_t quantise(uint8_t v, int bits) {
@@ -77,7 +81,7 @@ bool Texture2D::updateWithImage(Image image) {
     applyFormat(m_image, m_format);
     m_scale = Director::getInstance()->getContentScaleFactor();
     m_contentSize = Size(m_image.width / m_scale, m_image.height / m_scale);
-    ++m_version;
+    m_version = ++g_lastVersion;
     return true;
 }
 

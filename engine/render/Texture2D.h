@@ -66,7 +66,8 @@ public:
     void setPath(const std::string& path) { m_path = path; }
 
     // ---- for renderer backends ----
-    // Bumped whenever the pixels change, so a device copy knows it is stale.
+    // Changes whenever the pixels change, so a device copy knows it is stale; no two textures
+    // ever share a version.
     uint32_t getVersion() const { return m_version; }
     // The backend's copy of the texture; the owner is told when the texture is destroyed.
     struct DeviceSlot {

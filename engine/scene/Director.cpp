@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -189,6 +190,17 @@ void Director::mainLoop(float dt) {
         m_fRateTime = 0;
         m_uRateFrames = 0;
     }
+}
+
+double Director::secondsUntilNextWork() const {
+    if (m_bPurgeRequested) return 0;
+    const double never = std::numeric_limits<double>::infinity();
+    if (m_bAnimationStopped) return never;
+    if (m_pNextScene || MainThreadQueue::instance().pendingCount() > 0) return 0;
+    if (m_bPaused) return never;
+    // The action manager's own update runs every frame; it has work only while an action runs.
+    if (!m_pScheduler->isTargetPaused(m_pActionManager) && m_pActionManager->hasRunningActions()) return 0;
+    return m_pScheduler->secondsUntilNextWork(m_pActionManager);
 }
 
 void Director::purge() {

@@ -95,6 +95,11 @@ public:
     // drawing (when a renderer is set), the deferred-release pool. While the loop is stopped
     // it only carries out a pending end.
     void mainLoop(float dt);
+    // Seconds until a frame has work beyond drawing again: 0 when one is due every frame (a
+    // pending scene change or end, a task queued for the main thread, a running action, a
+    // per-frame update), else until the next timer, else +infinity. The backend may sleep
+    // that long when the picture has not changed.
+    double secondsUntilNextWork() const;
     // Not owned; null skips drawing (tests).
     void setRenderer(Renderer* renderer) { m_pRenderer = renderer; }
     Renderer* getRenderer() const { return m_pRenderer; }

@@ -2,6 +2,7 @@
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -219,6 +220,20 @@ void Scheduler::update(float dt) {
 
     m_bUpdating = false;
     compact();
+}
+
+double Scheduler::secondsUntilNextWork(const Ref* ignoredUpdate) const {
+    auto paused = [this](const Entry& e) { return !m_paused.empty() && m_paused.count(e.target) != 0; };
+    for (const auto& e : m_updates)
+        if (!e->removed && e->target != ignoredUpdate && !paused(*e)) return 0;
+    double least = std::numeric_limits<double>::infinity();
+    if (m_fTimeScale <= 0) return least;
+    for (const auto& e : m_timers) {
+        if (e->removed || paused(*e)) continue;
+        const double due = e->useDelay ? e->delay : e->interval;
+        least = std::min(least, std::max(0.0, due - e->elapsed));
+    }
+    return least / m_fTimeScale;
 }
 
 void Scheduler::compact() {

@@ -64,6 +64,12 @@ public:
     // themselves included; what is added during a frame first runs in the next one.
     void update(float dt);
 
+    // Real seconds until update() next has work: 0 while an unpaused target other than
+    // `ignoredUpdate` has a per-frame update, else the least time until an unpaused timer is
+    // due (never below 0), else +infinity. Timers wait longer under a time scale below 1 and
+    // never come due under 0.
+    double secondsUntilNextWork(const Ref* ignoredUpdate = nullptr) const;
+
 private:
     struct Entry;
     Entry* findTimer(const Ref* target, SEL_SCHEDULE selector, const std::string& key) const;

@@ -18,7 +18,7 @@ TEST(HelpTest, TheFlagsComeByGroupThenControlsScriptsEnvironmentAndSaves) {
         {"\ndata:\n", {"--package-dir DIR", "--data-dir DIR"}},
         {"\nservers and settings:\n", {"--config KEY=VALUE", "--odds-server URL", "--share-link URL"}},
         {"\nheadless runs and scripts:\n", {"--headless", "--script FILE", "--seed N", "--out-dir DIR"}},
-        {"\ndebugging and measuring:\n", {"--demo ", "--demo-sprites N", "--frames N"}},
+        {"\ndebugging and measuring:\n", {"--demo ", "--demo-sprites N", "--frames N", "--no-vsync"}},
         {"\ncontrols (window):\n", {"mouse", "Escape", "arrow keys", "Space", "Enter", "F11"}},
         {"\nscript commands", {"wait SECONDS", "press NAME", "shot NAME", "dump NAME"}},
         {"\nenvironment:\n", {"MIREFIN_BACKEND", "MIREFIN_PACKAGE_DIR", "XDG_DATA_HOME"}},

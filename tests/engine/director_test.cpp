@@ -1,13 +1,17 @@
-// The director: scene changes, pausing the scene below a pushed one, resolution mapping, the frame loop.
+// The director: scene changes, pausing the scene below a pushed one, resolution mapping, the frame loop and
+// the time until it next has work.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "support/FrameTest.h"
@@ -280,6 +284,49 @@ TEST_F(DirectorTest, AStoppedLoopRunsNothingAndRestartsWhereItWas) {
     EXPECT_EQ(w->ticks, 2);
     EXPECT_EQ(r.ended, 3);
     director()->setRenderer(nullptr);
+}
+
+TEST_F(DirectorTest, NextWorkIsNowForWhatIsDueEveryFrameElseTheNextTimer) {
+    const double never = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Watched&)> setup;
+        double expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](Watched&) {}, never},
+        {"a running action", [](Watched& w) { w.runAction(MoveBy::create(1, {10, 0})); }, 0},
+        {"an action on a paused node",
+         [](Watched& w) {
+             w.pauseSchedulerAndActions();
+             w.runAction(MoveBy::create(1, {10, 0}));
+         },
+         never},
+        {"an action that has finished",
+         [](Watched& w) {
+             w.runAction(DelayTime::create(kFrame));
+             frames(2);
+         },
+         never},
+        {"a queued task", [](Watched&) { MainThreadQueue::instance().post([] {}); }, 0},
+        {"a per-frame update", [](Watched& w) { w.scheduleUpdate(); }, 0},
+        {"only a 2 s timer", [](Watched& w) { w.scheduleOnce(schedule_selector(Watched::tick), 2); }, 2},
+        {"a timer while the director is paused",
+         [](Watched& w) {
+             w.scheduleOnce(schedule_selector(Watched::tick), 2);
+             director()->pause();
+         },
+         never},
+        {"a scene change", [](Watched&) { director()->replaceScene(Scene::create()); }, 0},
+        {"an end", [](Watched&) { director()->end(); }, 0},
+    };
+    for (const Case& c : cases) {
+        resetDirector(320, 480);
+        Watched* w;
+        runScene(sceneWith(w, "w"));
+        c.setup(*w);
+        EXPECT_DOUBLE_EQ(director()->secondsUntilNextWork(), c.expected) << c.name;
+    }
 }
 
 TEST_F(DirectorTest, KeepsTheSettingsTheGameAsksFor) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/action/TransformActions.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/AutoreleasePool.h"
@@ -494,15 +495,18 @@ TEST_F(RenderTest, DeviceCopiesTakeTheFormatTheRendererPrefers) {
 TEST(WindowTextureFormatTest, AWindowsDeviceCopiesTakeItsRenderersPreferredFormat) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::open("format", 64, 96, error);
+    WindowOptions sdl;
+    sdl.gl = false;
+    std::unique_ptr<SdlWindow> window = SdlWindow::open("format", 64, 96, error, nullptr, sdl);
     ASSERT_TRUE(window) << error;
+    ASSERT_NE(window->sdlRenderer(), nullptr);
     Director* d = Director::getInstance();
     d->reset();
     d->setFrameSize(64, 96);
     d->setDesignResolutionSize(64, 96);
     RefPtr<Texture2D> texture = Texture2D::createWithImage(blankImage(4, 4, kBlue));
     RefPtr<Sprite> s = Sprite::createWithTexture(texture.get());
-    SdlRenderer& renderer = window->renderer();
+    SdlRenderer& renderer = *window->sdlRenderer();
     renderer.beginFrame(kBlack);
     s->visit(renderer);
     renderer.endFrame();
@@ -543,6 +547,88 @@ TEST(TextureFormatTest, CoarserDefaultFormatsRoundNewTexturesOnly) {
     }
     Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
     EXPECT_EQ(pixelAt(before->getImage(), 0, 0), source);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// A window's renderer draws a frame only when it would show something new.
+class UnchangedFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director* d = Director::getInstance();
+        d->reset();
+        d->setContentScaleFactor(1);
+        d->setFrameSize(100, 100);
+        d->setDesignResolutionSize(100, 100);
+        renderer = HeadlessRenderer::create(100, 100);
+        ASSERT_TRUE(renderer);
+        renderer->setSkipUnchangedFrames(true);
+        d->setRenderer(renderer.get());
+        scene = Scene::create();
+        d->runWithScene(scene);
+        texture = Texture2D::createWithImage(test::blankImage(8, 8, kRed));
+        sprite = Sprite::createWithTexture(texture.get());
+        sprite->setPosition(50, 50);
+        scene->addChild(sprite.get());
+    }
+    void TearDown() override {
+        Director::getInstance()->setRenderer(nullptr);
+        Director::getInstance()->reset();
+        sprite = nullptr;
+        texture = nullptr;
+        AutoreleasePool::instance().drain();
+        renderer.reset();
+    }
+    // Frames of 1/60 s; how many of them were presented.
+    int presented(int frames) {
+        int shown = 0;
+        for (int i = 0; i < frames; ++i) {
+            Director::getInstance()->mainLoop(1.f / 60);
+            shown += renderer->lastFramePresented() ? 1 : 0;
+        }
+        return shown;
+    }
+
+    std::unique_ptr<HeadlessRenderer> renderer;
+    Scene* scene = nullptr;
+    RefPtr<Texture2D> texture;
+    RefPtr<Sprite> sprite;
+};
+
+TEST_F(UnchangedFrameTest, AStillScreenIsDrawnOnceWhileAnythingThatChangesItIsDrawnEachTime) {
+    EXPECT_EQ(presented(1), 1);
+    EXPECT_EQ(presented(120), 0) << "two seconds of a still screen";
+    EXPECT_GT(renderer->lastFrameDrawCalls(), 0) << "a skipped frame still counts what it would draw";
+
+    sprite->runAction(MoveBy::create(0.5f, Vec2(20, 0)));
+    EXPECT_EQ(presented(30), 30) << "a running action moves the sprite every frame";
+    EXPECT_EQ(presented(30), 0) << "the action is done";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"hidden", [&] { sprite->setVisible(false); }},
+        {"shown again", [&] { sprite->setVisible(true); }},
+        {"recoloured", [&] { sprite->setColor(Color3B(10, 200, 10)); }},
+        {"new pixels in the same texture", [&] { texture->updateWithImage(test::blankImage(8, 8, kBlue)); }},
+        {"another texture", [&] { sprite->setTexture(Texture2D::createWithImage(test::blankImage(8, 8, kBlue))); }},
+        {"the output exposed", [&] { renderer->invalidate(); }},
+        {"the clear colour", [&] { Director::getInstance()->setClearColor(Color4B(9, 9, 9, 255)); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_EQ(presented(3), 1) << c.name;
+    }
+    const Image shown = renderer->captureFrame();
+    // The moved sprite: the blue texture tinted by the new colour.
+    EXPECT_TRUE(test::near(test::pixelAt(shown, 70, 50), Color4B(0, 0, 10, 255)))
+        << "the last frame presented stays on the output";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Timers and per-frame updates: firing times, elapsed values, one-shots, pause and resume, the main-thread queue.
+// Timers and per-frame updates: firing times, elapsed values, one-shots, pause and resume, the time until
+// the next work, the main-thread queue and its wake hook.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -205,6 +208,116 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityBeforeTimers) {
     EXPECT_EQ(order, (std::vector<int>{-1, 5, 100}));
     s.unscheduleAllForTarget(owner);
     s.unscheduleAllForTarget(other);
+}
+
+TEST_F(SchedulerTest, NextWorkIsNowForAnUpdateElseTheNearestUnpausedTimer) {
+    const double never = std::numeric_limits<double>::infinity();
+    const Scheduler::Callback nop = [](float) {};
+    // `ignored` stands for the action manager, whose update the query is told to skip.
+    struct Case {
+        const char* name;
+        std::function<void(Scheduler&, Ref* target, Ref* ignored)> setup;
+        double expected;
+    };
+    const Case cases[] = {
+        {"nothing scheduled", [](Scheduler&, Ref*, Ref*) {}, never},
+        {"an update", [&](Scheduler& s, Ref* t, Ref*) { s.scheduleUpdate(nop, t, 0, false); }, 0},
+        {"only the ignored update", [&](Scheduler& s, Ref*, Ref* i) { s.scheduleUpdate(nop, i, 0, false); }, never},
+        {"a paused update", [&](Scheduler& s, Ref* t, Ref*) { s.scheduleUpdate(nop, t, 0, true); }, never},
+        {"a removed update",
+         [&](Scheduler& s, Ref* t, Ref*) {
+             s.scheduleUpdate(nop, t, 0, false);
+             s.unscheduleUpdate(t);
+         },
+         never},
+        {"a timer", [&](Scheduler& s, Ref* t, Ref*) { s.schedule(nop, t, "k", 2, kRepeatForever, 0, false); }, 2},
+        {"a timer of every frame",
+         [&](Scheduler& s, Ref* t, Ref*) { s.schedule(nop, t, "k", 0, kRepeatForever, 0, false); }, 0},
+        {"time accumulated",
+         [&](Scheduler& s, Ref* t, Ref*) {
+             s.schedule(nop, t, "k", 2, kRepeatForever, 0, false);
+             s.update(0.5f);
+         },
+         1.5},
+        {"the delay before the first firing",
+         [&](Scheduler& s, Ref* t, Ref*) { s.schedule(nop, t, "k", 1, kRepeatForever, 3, false); }, 3},
+        {"the interval after the delay",
+         [&](Scheduler& s, Ref* t, Ref*) {
+             s.schedule(nop, t, "k", 1, kRepeatForever, 3, false);
+             s.update(3);
+         },
+         1},
+        {"an interval shortened below the time accumulated",
+         [&](Scheduler& s, Ref* t, Ref*) {
+             s.schedule(nop, t, "k", 2, kRepeatForever, 0, false);
+             s.update(1.5f);
+             s.schedule(nop, t, "k", 1, kRepeatForever, 0, false);
+         },
+         0},
+        {"the nearest of several",
+         [&](Scheduler& s, Ref* t, Ref* i) {
+             s.schedule(nop, t, "a", 2, kRepeatForever, 0, false);
+             s.schedule(nop, t, "b", 0.75f, kRepeatForever, 0, false);
+             s.schedule(nop, i, "c", 0.5f, kRepeatForever, 0, false);  // only its update is ignored
+         },
+         0.5},
+        {"a paused timer",
+         [&](Scheduler& s, Ref* t, Ref* i) {
+             s.schedule(nop, t, "a", 0.5f, kRepeatForever, 0, true);
+             s.schedule(nop, i, "b", 4, kRepeatForever, 0, false);
+         },
+         4},
+        {"a one-shot that fired",
+         [&](Scheduler& s, Ref* t, Ref*) {
+             s.schedule(nop, t, "k", 0, 0, 1, false);
+             s.update(1);
+         },
+         never},
+        {"time running twice as fast",
+         [&](Scheduler& s, Ref* t, Ref*) {
+             s.setTimeScale(2);
+             s.schedule(nop, t, "k", 3, kRepeatForever, 0, false);
+         },
+         1.5},
+        {"time standing still",
+         [&](Scheduler& s, Ref* t, Ref*) {
+             s.setTimeScale(0);
+             s.schedule(nop, t, "k", 3, kRepeatForever, 0, false);
+         },
+         never},
+    };
+    for (const Case& c : cases) {
+        Scheduler s;
+        Ticker* target = Ticker::create();
+        Ticker* ignored = Ticker::create();
+        c.setup(s, target, ignored);
+        EXPECT_DOUBLE_EQ(s.secondsUntilNextWork(ignored), c.expected) << c.name;
+    }
+}
+
+TEST_F(SchedulerTest, APostFromAnotherThreadCallsTheWakeHandlerWithTheTaskAlreadyQueued) {
+    MainThreadQueue& queue = MainThreadQueue::instance();
+    std::atomic<int> wakes{0};
+    std::atomic<std::size_t> pendingSeen{0};
+    std::thread::id wokenOn;
+    queue.setWakeHandler([&] {
+        pendingSeen = queue.pendingCount();
+        wokenOn = std::this_thread::get_id();
+        ++wakes;
+    });
+    std::thread::id poster;
+    std::thread thread([&] {
+        poster = std::this_thread::get_id();
+        queue.post([] {});
+    });
+    thread.join();
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_EQ(pendingSeen.load(), 1u);  // a loop woken now finds the work
+    EXPECT_EQ(wokenOn, poster);
+    queue.setWakeHandler(nullptr);
+    std::thread([&] { queue.post([] {}); }).join();
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_EQ(queue.runPending(), 2u);
 }
 
 TEST_F(SchedulerTest, MainThreadQueueRunsPostsFromOtherThreadsAtTheStartOfTheNextFrame) {

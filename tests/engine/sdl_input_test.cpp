@@ -1,4 +1,4 @@
-// Desktop input: SDL mouse, keys, window and quit events as touches, back key and accelerometer samples.
+// Desktop input: SDL mouse, keys, window and quit events as touches, back key, accelerometer samples and redraws.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -188,6 +188,7 @@ TEST_F(SdlInputTest, ArrowKeysTiltByOnePointTwoGWhileHeld) {
     input.handle(key(SDL_KEYDOWN, SDLK_DOWN));
     EXPECT_DOUBLE_EQ(recorder->samples.back().y, -1.2);
     EXPECT_DOUBLE_EQ(recorder->samples.back().x, 1.2);
+    EXPECT_TRUE(input.holdsArrows());
     // Held: one sample per accelerometer interval (1/60 s by default).
     const size_t before = recorder->samples.size();
     for (int i = 0; i < 30; ++i) input.tick(1.0 / 120);
@@ -197,6 +198,7 @@ TEST_F(SdlInputTest, ArrowKeysTiltByOnePointTwoGWhileHeld) {
     EXPECT_DOUBLE_EQ(recorder->samples.back().x, 0);
     EXPECT_DOUBLE_EQ(recorder->samples.back().y, 0);
     EXPECT_DOUBLE_EQ(recorder->samples.back().z, -1);
+    EXPECT_FALSE(input.holdsArrows());
     const size_t released = recorder->samples.size();
     input.tick(1);
     EXPECT_EQ(recorder->samples.size(), released);  // nothing held, nothing sent
@@ -204,6 +206,25 @@ TEST_F(SdlInputTest, ArrowKeysTiltByOnePointTwoGWhileHeld) {
     input.handle(key(SDL_KEYDOWN, SDLK_LEFT, true));
     EXPECT_DOUBLE_EQ(recorder->samples.back().x, -1.2);
     EXPECT_EQ(recorder->samples.size(), released + 1);
+}
+
+TEST_F(SdlInputTest, ExposingRestoringOrShowingTheWindowAsksForARedraw) {
+    const struct {
+        Uint8 event;
+        int exposes;
+    } cases[] = {
+        {SDL_WINDOWEVENT_EXPOSED, 1},      {SDL_WINDOWEVENT_RESTORED, 1},     {SDL_WINDOWEVENT_SHOWN, 1},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, 0}, {SDL_WINDOWEVENT_FOCUS_GAINED, 0}, {SDL_WINDOWEVENT_MOVED, 0},
+    };
+    for (const auto& c : cases) {
+        int exposes = 0;
+        input.onExpose = [&] { ++exposes; };
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.event;
+        input.handle(e);
+        EXPECT_EQ(exposes, c.exposes) << int(c.event);
+    }
 }
 
 TEST_F(SdlInputTest, QuitEndsTheDirectorAndResizesAreReported) {

@@ -84,8 +84,7 @@ Image HeadlessRenderer::captureFrame() {
     return image;
 }
 
-bool HeadlessRenderer::saveFrame(const std::string& path, std::string& error) {
-    Image image = captureFrame();
+bool HeadlessRenderer::saveShot(const Image& image, const std::string& path, std::string& error) {
     if (image.empty()) {
         error = SDL_GetError();
         return false;

@@ -16,7 +16,9 @@ public:
     // The pixels of the frame drawn so far (the last presented one between frames).
     Image captureFrame();
     // The same written as a PNG file.
-    bool saveFrame(const std::string& path, std::string& error);
+    bool saveFrame(const std::string& path, std::string& error) { return saveShot(captureFrame(), path, error); }
+    // A frame written as a PNG file the way shots are: fast to write, removed when the write fails.
+    static bool saveShot(const Image& image, const std::string& path, std::string& error);
 
 private:
     HeadlessRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : SdlRenderer(renderer, surface) {}

@@ -40,6 +40,10 @@ void SdlInput::pump() {
 void SdlInput::handle(const SDL_Event& e) {
     Director* d = Director::getInstance();
     if ((e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) && onRenderReset) onRenderReset();
+    if (e.type == SDL_WINDOWEVENT && onExpose &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+         e.window.event == SDL_WINDOWEVENT_SHOWN))
+        onExpose();
     if (handleSdlLifecycleEvent(e)) return;
     auto pixels = [&](int x, int y) { return m_toPixels ? m_toPixels(x, y) : Vec2(float(x), float(y)); };
     switch (e.type) {
@@ -121,7 +125,7 @@ void SdlInput::sendArrowSample() {
 
 void SdlInput::tick(double dt) {
     m_clock += dt;
-    if (!(m_left || m_right || m_up || m_down)) return;
+    if (!holdsArrows()) return;
     m_sinceSample += dt;
     const double interval = Director::getInstance()->getAccelerometer()->getAccelerometerInterval();
     if (m_sinceSample + 1e-9 >= interval) {

@@ -25,13 +25,17 @@ public:
     // the back key; Space and Enter (either one) are the shortcut keys unless a box has the
     // focus; F11 calls onToggleFullscreen; window and application events go to the lifecycle;
     // a quit (the window closed) goes to the application, which leaves as it sees fit; resizes
-    // call onResize.
+    // call onResize; exposing, restoring or showing the window calls onExpose.
     void handle(const SDL_Event& event);
     // While arrow keys are held, sends a sample every accelerometer interval: ±1.2 g on x
     // (left/right) and y (down/up), z at rest (−1 g). Seconds since the last call.
     void tick(double dt);
+    // Whether an arrow key is held (tick then has samples to send).
+    bool holdsArrows() const { return m_left || m_right || m_up || m_down; }
     // The output size in pixels changed.
     std::function<void()> onResize;
+    // The window's contents must be drawn again (it was exposed, restored or shown).
+    std::function<void()> onExpose;
     // F11 was pressed.
     std::function<void()> onToggleFullscreen;
     // The render device (or its targets) was reset: device textures are gone.

@@ -249,7 +249,7 @@ void SdlRenderer::drawInPieces(SDL_Texture* tex, const Vertex* v, int n) {
                        m_pieceIndices.data(), int(m_pieceIndices.size()));
 }
 
-void SdlRenderer::drawBatch(const QuadBatch& batch) {
+void SdlRenderer::deviceDraw(const QuadBatch& batch) {
     if (m_clipEmpty) return;
     SDL_Texture* tex = nullptr;
     if (batch.texture) {

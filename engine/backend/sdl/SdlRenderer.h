@@ -37,7 +37,7 @@ protected:
     void deviceSetViewport(const PixelRect& rect) override;
     void deviceSetClip(const PixelRect* rect) override;
     void devicePresent() override;
-    void drawBatch(const QuadBatch& batch) override;
+    void deviceDraw(const QuadBatch& batch) override;
 
 private:
     SDL_Texture* deviceTexture(Texture2D* texture);

@@ -5,8 +5,17 @@
 
 namespace eng {
 
+namespace {
+// GL ES 3 first (vertex arrays, the web build's dialect), then ES 2, then the desktop's own GL.
+struct ContextRequest {
+    int profile, major, minor;
+};
+constexpr ContextRequest kContextRequests[] = {
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}, {SDL_GL_CONTEXT_PROFILE_ES, 2, 0}, {0, 2, 1}};
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, std::string& error,
-                                           const WindowPlacement* placement) {
+                                           const WindowPlacement* placement, const WindowOptions& options) {
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (placement) {
@@ -15,29 +24,82 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         width = placement->width;
         height = placement->height;
     }
-    w->m_window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    std::string why;
+    bool gl = options.gl;
+    if (gl) {
+        w->m_window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+        // A video driver without GL (SDL's dummy one, say) still opens a window for SDL's renderer.
+        if (!w->m_window) why = SDL_GetError(), gl = false;
+    }
+    if (!w->m_window) w->m_window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!w->m_window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Renderer* r = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) {
-        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-        return nullptr;
+    if (gl && w->openGl(options.vsync, why)) {
+        log("window %dx%d, GL renderer: %s%s", width, height, w->m_gl->describe().c_str(),
+            w->m_vsync ? ", vsync" : "");
+    } else {
+        if (options.gl) log("no usable GL (%s): drawing with SDL's renderer", why.c_str());
+        if (!w->openSdlRenderer(options.vsync, error)) return nullptr;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) == 0) {
-        w->m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        log("window %dx%d, renderer %s%s", width, height, info.name, w->m_vsync ? " with vsync" : "");
-    }
-    w->m_renderer = std::make_unique<SdlRenderer>(r);
+    w->renderer().setSkipUnchangedFrames(true);
     return w;
 }
 
+bool SdlWindow::openGl(bool vsync, std::string& why) {
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    for (const ContextRequest& r : kContextRequests) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.minor);
+        m_context = SDL_GL_CreateContext(m_window);
+        if (m_context) break;
+        why = SDL_GetError();
+    }
+    if (!m_context) return false;
+    m_vsync = vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) SDL_GL_SetSwapInterval(0);
+    m_surface = std::make_unique<SdlGlSurface>(m_window);
+    m_gl = GlRenderer::create(SDL_GL_GetProcAddress, *m_surface, why);
+    if (m_gl) return true;
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+    m_surface.reset();
+    return false;
+}
+
+bool SdlWindow::openSdlRenderer(bool vsync, std::string& error) {
+    SDL_Renderer* r = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!r) r = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) {
+        m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        log("window %dx%d, renderer %s%s", w, h, info.name, m_vsync ? " with vsync" : "");
+    }
+    m_sdl = std::make_unique<SdlRenderer>(r);
+    return true;
+}
+
 SdlWindow::~SdlWindow() {
-    m_renderer.reset();
+    m_gl.reset();
+    m_sdl.reset();
+    if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
+}
+
+void SdlWindow::dropDeviceTextures() {
+    if (m_sdl) m_sdl->dropDeviceTextures();
+    renderer().invalidate();
 }
 
 bool SdlWindow::isFullscreen() const {
@@ -76,8 +138,9 @@ std::vector<WindowPlacement> SdlWindow::displays() {
 }
 
 Size SdlWindow::outputSize() const {
+    if (m_surface) return m_surface->drawableSize();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_renderer->sdlRenderer(), &w, &h);
+    SDL_GetRendererOutputSize(m_sdl->sdlRenderer(), &w, &h);
     return Size(float(w), float(h));
 }
 

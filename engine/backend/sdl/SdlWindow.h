@@ -1,4 +1,5 @@
-// The desktop window: an SDL window with a vsynced renderer, resizable, in window pixels.
+// The desktop window: an SDL window drawn by the GL renderer (SDL's renderer where GL is not to be
+// had), vsynced, resizable, in window pixels.
 #pragma once
 #include <SDL.h>
 
@@ -6,25 +7,41 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/SdlGlSurface.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/platform/WindowPlacement.h"
+#include "engine/render/gl/GlRenderer.h"
 
 namespace eng {
 
+struct WindowOptions {
+    // The batched GL renderer over a GL ES 3 / ES 2 / desktop GL context; when none can be made,
+    // or false, SDL's renderer (accelerated, else software).
+    bool gl = true;
+    // Presenting waits for the display's refresh.
+    bool vsync = true;
+};
+
 class SdlWindow {
 public:
-    // Opens a resizable window of width × height pixels with an accelerated, vsynced renderer
-    // (SDL's software renderer when none is available). nullptr with a message on failure.
-    // SDL's video subsystem must be initialised. A placement, when given, sets the place and
-    // size instead (centred at width × height otherwise).
+    // Opens a resizable window of width × height pixels drawn as the options say. nullptr with
+    // a message on failure. SDL's video subsystem must be initialised. A placement, when given,
+    // sets the place and size instead (centred at width × height otherwise). A frame that would
+    // show exactly what is on screen is not drawn again (see BatchingRenderer).
     static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, std::string& error,
-                                           const WindowPlacement* placement = nullptr);
+                                           const WindowPlacement* placement = nullptr,
+                                           const WindowOptions& options = {});
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Window* sdlWindow() const { return m_window; }
-    SdlRenderer& renderer() { return *m_renderer; }
+    BatchingRenderer& renderer() { return m_gl ? static_cast<BatchingRenderer&>(*m_gl) : *m_sdl; }
+    // Whether the GL renderer draws (else SDL's renderer, which this returns).
+    bool drawsWithGl() const { return m_gl != nullptr; }
+    SdlRenderer* sdlRenderer() { return m_sdl.get(); }
+    // Forgets every device copy of a texture (SDL reported its render device reset).
+    void dropDeviceTextures();
     // True when presenting waits for the display's refresh.
     bool hasVsync() const { return m_vsync; }
     // The drawing surface's size in pixels (may exceed the window size on high-density screens).
@@ -42,8 +59,14 @@ public:
 
 private:
     SdlWindow() = default;
+    bool openGl(bool vsync, std::string& why);
+    bool openSdlRenderer(bool vsync, std::string& error);
+
     SDL_Window* m_window = nullptr;
-    std::unique_ptr<SdlRenderer> m_renderer;
+    SDL_GLContext m_context = nullptr;
+    std::unique_ptr<SdlGlSurface> m_surface;
+    std::unique_ptr<GlRenderer> m_gl;
+    std::unique_ptr<SdlRenderer> m_sdl;
     bool m_vsync = false;
     WindowPlacement m_beforeFullscreen;
 };

@@ -1,0 +1,21 @@
+// What the GL renderer draws into: a context made current by its owner (a window, a canvas, an
+// offscreen buffer), its size, its framebuffer and how a finished frame is shown.
+#pragma once
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+class GlSurface {
+public:
+    // The drawable's size in pixels.
+    virtual Size drawableSize() = 0;
+    // The framebuffer to draw into (0: the context's own).
+    virtual unsigned framebuffer() { return 0; }
+    // Shows the frame drawn (swaps buffers, or only finishes drawing offscreen).
+    virtual void present() = 0;
+
+protected:
+    ~GlSurface() = default;
+};
+
+}  // namespace eng
