@@ -548,6 +548,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_RawSdlMachineFrame/" + moment + "/copy").c_str(), RawSdlFrame, moment,
                                      RawMode::Copy)
             ->Unit(benchmark::kMicrosecond);
+        // TODO(GL renderer): BM_EngineMachineFrame/<moment>/gl, the same frozen frame drawn through
+        // eng::GlRenderer over an offscreen context (GlOffscreen), with its draw_calls counter and
+        // glFinish inside the timing so llvmpipe's work is counted; skipped when no context is given.
     }
     if (console) {
         RatioReporter reporter;

@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
     bench::FrameReport report;
     bench::SpriteArgs args;
-    if (!bench::parseSpriteArgs(argc, argv, args, true)) return 2;
+    if (!bench::parseSpriteArgs(argc, argv, args, bench::OwnSwitch::Headless)) return 2;
     if (SDL_Init(args.headless ? 0 : SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make the sprite texture: %s\n", SDL_GetError());
         return 1;
     }
+    // Sampled smoothly like the engine's textures, which the sprites' positions between pixels show.
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
 
     const float half = eng::demo::kSpriteSize / 2.f;
     for (bool running = true; running && (args.frames == 0 || report.frames() < args.frames);) {

@@ -12,8 +12,12 @@ struct SpriteArgs {
     long sprites = 1000;
     long frames = 0;  // 0: until the window closes
     int width = 800, height = 600;
-    bool headless = false;  // a software renderer into memory instead of a window (SDL only)
+    bool headless = false;     // a software renderer into memory instead of a window (SDL only)
+    bool vertexArray = false;  // the whole field as one vertex array a frame (SFML only)
 };
+
+// The one switch a program takes beyond the shared flags.
+enum class OwnSwitch { Headless, VertexArray };
 
 inline bool readNumber(const char* text, long min, long max, long& out) {
     const char* end = text + std::strlen(text);
@@ -21,8 +25,10 @@ inline bool readNumber(const char* text, long min, long max, long& out) {
     return r.ec == std::errc() && r.ptr == end && out >= min && out <= max;
 }
 
-// --sprites N (0 to 100000), --frames N, --window WxH, --headless. False with a usage line on stderr.
-inline bool parseSpriteArgs(int argc, char** argv, SpriteArgs& a, bool headlessAllowed) {
+// --sprites N (0 to 100000), --frames N, --window WxH and the program's own switch. False with a usage
+// line on stderr.
+inline bool parseSpriteArgs(int argc, char** argv, SpriteArgs& a, OwnSwitch own) {
+    const char* ownFlag = own == OwnSwitch::Headless ? "--headless" : "--vertex-array";
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         const bool takesValue = flag == "--sprites" || flag == "--frames" || flag == "--window";
@@ -38,12 +44,12 @@ inline bool parseSpriteArgs(int argc, char** argv, SpriteArgs& a, bool headlessA
             ok = x != std::string::npos && readNumber(v.substr(0, x).c_str(), 16, 8192, w) &&
                  readNumber(v.substr(x + 1).c_str(), 16, 8192, h);
             a.width = int(w), a.height = int(h);
-        } else if (flag == "--headless") {
-            ok = a.headless = headlessAllowed;
+        } else if (flag == ownFlag) {
+            ok = true;
+            (own == OwnSwitch::Headless ? a.headless : a.vertexArray) = true;
         }
         if (!ok) {
-            std::fprintf(stderr, "usage: %s [--sprites N] [--frames N] [--window WxH]%s\n", argv[0],
-                         headlessAllowed ? " [--headless]" : "");
+            std::fprintf(stderr, "usage: %s [--sprites N] [--frames N] [--window WxH] [%s]\n", argv[0], ownFlag);
             return false;
         }
     }

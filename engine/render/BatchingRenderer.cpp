@@ -16,7 +16,7 @@ bool BatchingRenderer::Frame::operator==(const Frame& o) const {
     static_assert(sizeof(Vertex) == 4 * sizeof(float) + sizeof(Color4B));
     return clear == o.clear && outputSize.width == o.outputSize.width && outputSize.height == o.outputSize.height &&
            viewport == o.viewport && steps == o.steps && vertices.size() == o.vertices.size() &&
-           std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+           (vertices.empty() || std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0);
 }
 
 void BatchingRenderer::beginFrame(const Color4B& clear) {
