@@ -44,8 +44,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make the sprite texture: %s\n", SDL_GetError());
         return 1;
     }
-    // Sampled smoothly like the engine's textures, which the sprites' positions between pixels show.
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
 
     const float half = eng::demo::kSpriteSize / 2.f;
     for (bool running = true; running && (args.frames == 0 || report.frames() < args.frames);) {

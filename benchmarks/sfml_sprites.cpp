@@ -25,9 +25,8 @@ int main(int argc, char** argv) {
     image.create(eng::demo::kSpriteSize, eng::demo::kSpriteSize, rgba.data());
     sf::Texture texture;
     if (!texture.loadFromImage(image)) return 1;
-    // Smoothed like the engine's textures: the sprites sit between pixels, and nearest sampling would
-    // draw a coarser picture at about two thirds of the cost under a software rasteriser.
-    texture.setSmooth(true);
+    // SFML's default, nearest sampling: the engine too draws a sprite shown 1:1 on whole pixels from
+    // its nearest texels.
     const size_t count = size_t(args.sprites);
     std::vector<sf::Sprite> sprites(args.vertexArray ? 0 : count, sf::Sprite(texture));
 

@@ -305,6 +305,8 @@ int Runner::runHeadless(const ScriptPlayer& player) {
             logError("no GL for the headless run: %s", error.c_str());
             return 1;
         }
+        // Drawn as a window draws, only what changed, so the comparison holds that too.
+        gl->renderer().setSkipUnchangedFrames(true);
         renderer = &gl->renderer();
         capture = [&gl] { return gl->captureFrame(); };
     } else {

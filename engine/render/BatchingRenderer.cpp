@@ -19,6 +19,80 @@ bool BatchingRenderer::Frame::operator==(const Frame& o) const {
            (vertices.empty() || std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0);
 }
 
+namespace {
+// One quad of a recorded frame with everything that decides its pixels.
+struct QuadState {
+    const Vertex* v;
+    const Texture2D* texture;
+    uint32_t version;
+    BlendMode blend;
+    Sampling sampling;
+    const PixelRect* clip;  // nullptr: none
+    bool operator==(const QuadState& o) const {
+        return texture == o.texture && version == o.version && blend == o.blend && sampling == o.sampling &&
+               (clip == o.clip || (clip && o.clip && *clip == *o.clip)) &&
+               std::memcmp(v, o.v, 4 * sizeof(Vertex)) == 0;
+    }
+};
+
+// Grows a box of output pixels to hold a quad's corners.
+void include(const Vertex* q, float dx, float dy, float box[4]) {
+    for (int i = 0; i < 4; ++i) {
+        box[0] = std::min(box[0], q[i].x + dx);
+        box[1] = std::min(box[1], q[i].y + dy);
+        box[2] = std::max(box[2], q[i].x + dx);
+        box[3] = std::max(box[3], q[i].y + dy);
+    }
+}
+}  // namespace
+
+template <class Steps>
+static void listQuads(const Steps& steps, const std::vector<Vertex>& vertices, std::vector<QuadState>& out) {
+    out.clear();
+    const PixelRect* clip = nullptr;
+    for (const auto& s : steps) {
+        if (s.vertexCount == 0) {
+            clip = s.clipped ? &s.clip : nullptr;
+            continue;
+        }
+        for (int q = s.firstVertex; q < s.firstVertex + s.vertexCount; q += 4)
+            out.push_back({vertices.data() + q, s.texture, s.textureVersion, s.blend, s.sampling, clip});
+    }
+}
+
+std::optional<PixelRect> BatchingRenderer::damageBetween(const Frame& now, const Frame& before) {
+    if (!(now.clear == before.clear) || now.outputSize.width != before.outputSize.width ||
+        now.outputSize.height != before.outputSize.height || !(now.viewport == before.viewport))
+        return std::nullopt;
+    thread_local std::vector<QuadState> a, b;
+    listQuads(now.steps, now.vertices, a);
+    listQuads(before.steps, before.vertices, b);
+    // Quads alike at both ends are left alone; between them, quads that differ where both frames
+    // have as many, and all of them where a quad came or went.
+    size_t head = 0, tail = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    const auto dx = float(now.viewport.x), dy = float(now.viewport.y);
+    constexpr float kEmpty = 1e30f;
+    float box[4] = {kEmpty, kEmpty, -kEmpty, -kEmpty};
+    if (a.size() == b.size()) {
+        for (size_t i = head; i < a.size() - tail; ++i)
+            if (!(a[i] == b[i])) include(a[i].v, dx, dy, box), include(b[i].v, dx, dy, box);
+    } else {
+        for (size_t i = head; i < a.size() - tail; ++i) include(a[i].v, dx, dy, box);
+        for (size_t i = head; i < b.size() - tail; ++i) include(b[i].v, dx, dy, box);
+    }
+    if (box[0] > box[2]) return std::nullopt;  // only clips moved, around nothing: drawn whole
+    // A pixel beyond the corners each way, where linear sampling and edge coverage may still reach.
+    const PixelRect& v = now.viewport;
+    const int x0 = std::max(v.x, int(std::floor(box[0])) - 1), y0 = std::max(v.y, int(std::floor(box[1])) - 1);
+    const int x1 = std::min(v.x + v.w, int(std::ceil(box[2])) + 1), y1 = std::min(v.y + v.h, int(std::ceil(box[3])) + 1);
+    const PixelRect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    // Past half the design area a whole frame costs about the same and needs no scissor.
+    if (2LL * r.w * r.h > 1LL * v.w * v.h) return std::nullopt;
+    return r;
+}
+
 void BatchingRenderer::beginFrame(const Color4B& clear) {
     const Size output = deviceOutputSize();
     const bool fixed = m_fixedDesign.width > 0 && m_fixedDesign.height > 0;
@@ -90,6 +164,8 @@ void BatchingRenderer::endFrame() {
     m_lastDrawCalls = m_batcher.batchCount();
     m_lastPresented = !m_skipUnchanged || m_invalid || !(m_frame == m_shown);
     if (!m_lastPresented) return;
+    m_damage.reset();
+    if (m_skipUnchanged && !m_invalid && deviceKeepsFrame()) m_damage = damageBetween(m_frame, m_shown);
     replay();
     m_invalid = false;
     std::swap(m_frame, m_shown);  // the older frame's arrays are reused for the next one
@@ -98,6 +174,7 @@ void BatchingRenderer::endFrame() {
 void BatchingRenderer::replay() {
     const Frame& f = m_frame;
     deviceBeginFrame(f.vertices);
+    deviceSetDamage(m_damage ? &*m_damage : nullptr);
     deviceSetViewport(f.viewport);
     deviceSetClip(nullptr);
     deviceClear(f.clear);

@@ -2,6 +2,7 @@
 // before it reaches the device, so a frame identical to the one on screen need not be drawn.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/render/QuadBatcher.h"
@@ -28,9 +29,13 @@ public:
     const Size& getOutputSize() const { return m_output; }
 
     // A frame whose drawing (clear colour, mapping, clips, batches, vertices and texture
-    // contents) equals the last presented one's is neither drawn nor presented (off at start:
-    // a window turns it on; an image in memory keeps every frame drawn).
+    // contents) equals the last presented one's is neither drawn nor presented; on a device
+    // that keeps the frame it shows, a frame that differs from it only in some quads is drawn
+    // only over the pixels those quads covered before or cover now (off at start: a window
+    // turns it on; the software image the tests pin keeps every frame drawn whole).
     void setSkipUnchangedFrames(bool skip) { m_skipUnchanged = skip; }
+    // The output pixels the last presented frame was drawn over, when it was not drawn whole.
+    const std::optional<PixelRect>& lastFrameDamage() const { return m_damage; }
 
     void beginFrame(const Color4B& clear) override;
     void drawQuad(const Quad& quad, Texture2D* texture, BlendMode blend = BlendMode::Alpha) override {
@@ -52,6 +57,12 @@ protected:
     virtual Size deviceOutputSize() = 0;
     // Every vertex of the frame, before its batches (which point into it) are drawn.
     virtual void deviceBeginFrame(const std::vector<Vertex>& /*frameVertices*/) {}
+    // Whether the output still holds the last presented frame when the next one is drawn, so
+    // a frame may be drawn over part of it.
+    virtual bool deviceKeepsFrame() { return false; }
+    // This frame's clear and drawing stay inside the rectangle (output pixels, origin top-left,
+    // bars included); nullptr: the whole output. Set before the viewport, once a frame.
+    virtual void deviceSetDamage(const PixelRect* /*rect*/) {}
     // Clears the whole output, bars included.
     virtual void deviceClear(const Color4B& color) = 0;
     // Where the design area is: later drawing and clips are relative to it and cut at its edges.
@@ -84,6 +95,9 @@ private:
         std::vector<Vertex> vertices;
         bool operator==(const Frame& o) const;
     };
+    // Where `now` differs from `before`, in output pixels; nullopt when it differs in more
+    // than some quads (another shape of frame, another mapping) or over most of the output.
+    static std::optional<PixelRect> damageBetween(const Frame& now, const Frame& before);
 
     void drawBatch(const QuadBatch& batch) override;
     void recordClip();
@@ -96,6 +110,7 @@ private:
     bool m_skipUnchanged = false;
     bool m_invalid = true;
     bool m_lastPresented = false;
+    std::optional<PixelRect> m_damage;
     int m_lastDrawCalls = 0;
 };
 

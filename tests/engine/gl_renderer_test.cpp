@@ -97,13 +97,16 @@ TEST_F(GlRendererTest, DrawsWhatTheSoftwareRendererDrawsWithinTwoPerChannel) {
              placed(root, ramp, -12.5f, 70.2f);
              placed(root, ramp, 80.3f, -9.6f);
          }},
-        {"colour layers, translucent, and an additive sprite on them", {100, 100}, false,
+        {"colour layers, translucent, an additive sprite on them and one drawn unblended", {100, 100}, false,
          [](Node& root, Texture2D* ramp) {
              LayerColor* l = LayerColor::create(Color4B(200, 30, 90, 120), 60, 50);
              l->setPosition(5, 5);
              root.addChild(l);
              Sprite* s = placed(root, ramp, 30, 30);
              s->setBlendMode(BlendMode::Additive);
+             // Unblended, a texel's colour comes back from its premultiplied form: exact where opaque.
+             auto* opaque = Texture2D::createWithImage(blankImage(20, 20, Color4B(30, 160, 220, 255)));
+             placed(root, opaque, 55, 65)->setBlendMode(BlendMode::None);
          }},
         {"nested clips cut drawing", {100, 100}, false,
          [](Node& root, Texture2D* ramp) {
@@ -160,6 +163,56 @@ TEST_F(GlRendererTest, DrawsWhatTheSoftwareRendererDrawsWithinTwoPerChannel) {
         ramp = nullptr;
         AutoreleasePool::instance().drain();  // the textures go while both devices are still there
     }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Frames drawn only where they changed equal frames drawn whole, one after another.
+TEST_F(GlRendererTest, AFrameDrawnOverItsDamageAloneEqualsOneDrawnWhole) {
+    Director* d = Director::getInstance();
+    d->setFrameSize(100, 100);
+    d->setDesignResolutionSize(100, 100, ResolutionPolicy::ExactFit);
+    std::string error;
+    std::unique_ptr<GlOffscreen> partial = GlOffscreen::create(100, 100, error), whole = GlOffscreen::create(100, 100, error);
+    ASSERT_TRUE(partial && whole) << error;
+    partial->renderer().setSkipUnchangedFrames(true);
+    RefPtr<Texture2D> ramp = Texture2D::createWithImage(ramps(40, 30));
+    RefPtr<Texture2D> backdrop = Texture2D::createWithImage(ramps(100, 100));
+    RefPtr<Node> root = Node::create();
+    placed(*root, backdrop.get(), 0, 0);
+    Sprite* mover = placed(*root, ramp.get(), 5, 5);
+    Sprite* fader = placed(*root, ramp.get(), 50, 60);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool partly;  // drawn over part of the output
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, false},
+        {"a sprite moved", [&] { mover->setPosition(9.5f, 7.25f); }, true},
+        {"a sprite faded", [&] { fader->setOpacity(90); }, true},
+        {"a sprite turned, sampled linearly now: its batch split", [&] { mover->setRotation(30); }, true},
+        {"turned further", [&] { mover->setRotation(60); }, true},
+        {"new pixels under both sprites, most of the output", [&] { ramp->updateWithImage(ramps(40, 30)); }, false},
+        {"a sprite hidden: a quad fewer", [&] { fader->setVisible(false); }, true},
+        {"shown again", [&] { fader->setVisible(true); }, true},
+        {"the backdrop moved, most of the output", [&] { root->getChildren().front()->setPosition(3, 0); }, false},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        st.change();
+        const Image a = draw(partial->renderer(), *root, [&] { return partial->captureFrame(); });
+        const Image b = draw(whole->renderer(), *root, [&] { return whole->captureFrame(); });
+        EXPECT_EQ(partial->renderer().lastFrameDamage().has_value(), st.partly);
+        EXPECT_TRUE(a.rgba == b.rgba);
+    }
+    root = nullptr;
+    ramp = backdrop = nullptr;
+    AutoreleasePool::instance().drain();
 }
 
 }  // namespace

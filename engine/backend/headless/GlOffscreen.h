@@ -26,6 +26,7 @@ public:
     Size drawableSize() override { return Size(float(m_width), float(m_height)); }
     unsigned framebuffer() override { return m_framebuffer; }
     void present() override;
+    bool keepsFrames() override { return true; }
 
 private:
     GlOffscreen() = default;

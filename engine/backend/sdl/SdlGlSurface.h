@@ -16,9 +16,15 @@ public:
         return Size(float(w), float(h));
     }
     void present() override { SDL_GL_SwapWindow(m_window); }
+    bool keepsFrames() override { return m_keeps; }
+
+    // Asks the context's EGL surface, when SDL made it through EGL, to keep its buffer across a
+    // swap; true when it will. A GLX context cannot say: the renderer keeps frames itself then.
+    bool keepFrames();
 
 private:
     SDL_Window* m_window;
+    bool m_keeps = false;
 };
 
 }  // namespace eng

@@ -26,20 +26,35 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     std::string why;
-    bool gl = options.gl;
-    if (gl) {
-        w->m_window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
-        // A video driver without GL (SDL's dummy one, say) still opens a window for SDL's renderer.
-        if (!w->m_window) why = SDL_GetError(), gl = false;
+    if (options.gl) {
+        // On X11, a context through EGL first: its surface can promise to keep the frame across a
+        // swap, so a frame that changed in part is drawn in part. GLX next.
+        for (const char* forceEgl : {"1", "0"}) {
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, forceEgl);
+            w->m_window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+            if (!w->m_window) {
+                why = SDL_GetError();
+                continue;
+            }
+            if (w->openGl(options.vsync, why)) break;
+            SDL_DestroyWindow(w->m_window);
+            w->m_window = nullptr;
+        }
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
     }
+    const bool gl = w->m_gl != nullptr;
+    // A video driver without GL (SDL's dummy one, say) still opens a window for SDL's renderer.
     if (!w->m_window) w->m_window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!w->m_window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    if (gl && w->openGl(options.vsync, why)) {
-        log("window %dx%d, GL renderer: %s%s", width, height, w->m_gl->describe().c_str(),
-            w->m_vsync ? ", vsync" : "");
+    if (gl) {
+        log("window %dx%d, GL renderer: %s%s, %s", width, height, w->m_gl->describe().c_str(),
+            w->m_vsync ? ", vsync" : "",
+            w->m_surface->keepsFrames()            ? "frames kept across swaps"
+            : w->m_gl->functions().BlitFramebuffer ? "frames kept in a framebuffer of its own"
+                                                   : "every frame drawn whole");
     } else {
         if (options.gl) log("no usable GL (%s): drawing with SDL's renderer", why.c_str());
         if (!w->openSdlRenderer(options.vsync, error)) return nullptr;
@@ -64,6 +79,7 @@ bool SdlWindow::openGl(bool vsync, std::string& why) {
     m_vsync = vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync) SDL_GL_SetSwapInterval(0);
     m_surface = std::make_unique<SdlGlSurface>(m_window);
+    m_surface->keepFrames();
     m_gl = GlRenderer::create(SDL_GL_GetProcAddress, *m_surface, why);
     if (m_gl) return true;
     SDL_GL_DeleteContext(m_context);

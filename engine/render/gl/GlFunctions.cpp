@@ -48,6 +48,7 @@ bool GlFunctions::load(GlProcLookup lookup, std::string& error) {
 #define ENG_GL_LOAD_OPTIONAL(ret, name, args) name = reinterpret_cast<ret(GL_APIENTRY*) args>(lookup("gl" #name));
     if (wantsArrays) {
         ENG_GL_VERTEX_ARRAYS(ENG_GL_LOAD_OPTIONAL)
+        ENG_GL_BLIT(ENG_GL_LOAD_OPTIONAL)
     }
 #undef ENG_GL_LOAD_OPTIONAL
     vertexArrays = wantsArrays && GenVertexArrays && BindVertexArray && DeleteVertexArrays;

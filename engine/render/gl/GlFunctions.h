@@ -68,6 +68,13 @@ using GlProcLookup = void* (*)(const char* name);
     X(void, BindVertexArray, (GLuint))           \
     X(void, DeleteVertexArrays, (GLsizei, const GLuint*))
 
+// Copying between framebuffers: core in GL 3.0+ and ES 3 / WebGL 2.
+#define ENG_GL_BLIT(X) X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))
+#ifndef GL_READ_FRAMEBUFFER
+#define GL_READ_FRAMEBUFFER 0x8CA8
+#define GL_DRAW_FRAMEBUFFER 0x8CA9
+#endif
+
 // Which shading language the context speaks.
 enum class GlDialect { Es2, Es3, Desktop2, Desktop3Core };
 
@@ -75,6 +82,7 @@ struct GlFunctions {
 #define ENG_GL_MEMBER(ret, name, args) ret(GL_APIENTRY* name) args = nullptr;
     ENG_GL_REQUIRED(ENG_GL_MEMBER)
     ENG_GL_VERTEX_ARRAYS(ENG_GL_MEMBER)
+    ENG_GL_BLIT(ENG_GL_MEMBER)
 #undef ENG_GL_MEMBER
 
     GlDialect dialect = GlDialect::Es2;

@@ -28,11 +28,13 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlProcLookup lookup, GlSurface& s
 
 GlRenderer::~GlRenderer() {
     deleteTextures();
+    deleteCanvas();
     const GLuint buffers[] = {m_vertexBuffer, m_indexBuffer};
     if (m_vertexBuffer) m_gl.DeleteBuffers(2, buffers);
     if (m_white) m_gl.DeleteTextures(1, &m_white);
     if (m_vertexArray) m_gl.DeleteVertexArrays(1, &m_vertexArray);
     if (m_program.program) m_gl.DeleteProgram(m_program.program);
+    if (m_straight.program) m_gl.DeleteProgram(m_straight.program);
 }
 
 std::string GlRenderer::describe() const {
@@ -44,7 +46,7 @@ std::string GlRenderer::describe() const {
 }
 
 bool GlRenderer::makeObjects(std::string& error) {
-    if (!buildGlProgram(m_gl, m_program, error)) return false;
+    if (!buildGlProgram(m_gl, false, m_program, error) || !buildGlProgram(m_gl, true, m_straight, error)) return false;
     m_gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     if (m_gl.vertexArrays) {
         m_gl.GenVertexArrays(1, &m_vertexArray);
@@ -75,9 +77,10 @@ bool GlRenderer::makeObjects(std::string& error) {
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    m_gl.UseProgram(m_program.program);
-    m_gl.Uniform1i(m_program.texture, 0);
-    m_gl.Uniform1f(m_program.straight, 0);
+    for (const GlProgram* p : {&m_straight, &m_program}) {
+        m_gl.UseProgram(p->program);
+        m_gl.Uniform1i(p->texture, 0);
+    }
     const GLenum status = m_gl.GetError();
     if (status != GL_NO_ERROR) {
         error = "GL error " + std::to_string(status) + " while making the renderer's objects";
@@ -107,8 +110,10 @@ void GlRenderer::releaseTexture(Texture2D* texture) {
 void GlRenderer::contextLost() {
     for (Texture2D* t : m_textures) t->deviceSlot() = Texture2D::DeviceSlot{};
     m_textures.clear();
-    m_program = GlProgram{};
+    m_program = m_straight = GlProgram{};
     m_vertexBuffer = m_indexBuffer = m_vertexArray = m_white = 0;
+    m_canvas = m_canvasTexture = 0;
+    m_canvasSize = Size();
     invalidate();
 }
 
@@ -169,9 +174,48 @@ GLuint GlRenderer::deviceTexture(Texture2D* texture, Sampling sampling) {
     return name;
 }
 
+void GlRenderer::makeCanvas(const Size& size) {
+    deleteCanvas();
+    m_gl.GenTextures(1, &m_canvasTexture);
+    m_gl.BindTexture(GL_TEXTURE_2D, m_canvasTexture);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, int(size.width), int(size.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    m_gl.GenFramebuffers(1, &m_canvas);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_canvas);
+    m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_canvasTexture, 0);
+    if (m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("no framebuffer of %gx%g to keep frames in: every frame is drawn whole", size.width, size.height);
+        deleteCanvas();
+        return;
+    }
+    m_canvasSize = size;
+}
+
+void GlRenderer::deleteCanvas() {
+    if (m_canvas) m_gl.DeleteFramebuffers(1, &m_canvas);
+    if (m_canvasTexture) m_gl.DeleteTextures(1, &m_canvasTexture);
+    m_canvas = m_canvasTexture = 0;
+    m_canvasSize = Size();
+}
+
+bool GlRenderer::deviceKeepsFrame() {
+    if (m_surface.keepsFrames()) return true;
+    const Size size = m_surface.drawableSize();
+    return m_canvas && m_canvasSize.width == size.width && m_canvasSize.height == size.height;
+}
+
+void GlRenderer::deviceSetDamage(const PixelRect* rect) {
+    m_damaged = rect != nullptr;
+    if (rect) m_damage = *rect;
+}
+
 void GlRenderer::deviceBeginFrame(const std::vector<Vertex>& vertices) {
     m_drawable = m_surface.drawableSize();
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_surface.framebuffer());
+    const bool sized = m_canvasSize.width == m_drawable.width && m_canvasSize.height == m_drawable.height;
+    if (!m_surface.keepsFrames() && m_gl.BlitFramebuffer && !sized && m_drawable.width > 0 && m_drawable.height > 0)
+        makeCanvas(m_drawable);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, target());
     m_gl.UseProgram(m_program.program);
     if (m_vertexArray) m_gl.BindVertexArray(m_vertexArray);
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
@@ -187,11 +231,20 @@ void GlRenderer::deviceBeginFrame(const std::vector<Vertex>& vertices) {
 void GlRenderer::deviceSetViewport(const PixelRect& rect) {
     m_viewport = rect;
     m_gl.Viewport(rect.x, int(m_drawable.height) - rect.y - rect.h, rect.w, rect.h);
-    m_gl.Uniform2f(m_program.scale, rect.w > 0 ? 2.f / float(rect.w) : 0.f, rect.h > 0 ? -2.f / float(rect.h) : 0.f);
+    for (const GlProgram* p : {&m_straight, &m_program}) {  // ends with the common one in use
+        m_gl.UseProgram(p->program);
+        m_gl.Uniform2f(p->scale, rect.w > 0 ? 2.f / float(rect.w) : 0.f, rect.h > 0 ? -2.f / float(rect.h) : 0.f);
+    }
 }
 
 void GlRenderer::deviceClear(const Color4B& c) {
-    m_gl.Disable(GL_SCISSOR_TEST);  // the bars are cleared too
+    // The bars are cleared too, within the frame's damage.
+    if (m_damaged) {
+        m_gl.Enable(GL_SCISSOR_TEST);
+        m_gl.Scissor(m_damage.x, int(m_drawable.height) - (m_damage.y + m_damage.h), m_damage.w, m_damage.h);
+    } else {
+        m_gl.Disable(GL_SCISSOR_TEST);
+    }
     m_gl.ClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
     m_gl.Clear(GL_COLOR_BUFFER_BIT);
     applyScissor();
@@ -211,6 +264,12 @@ void GlRenderer::applyScissor() {
         y0 = std::max(y0, m_clip.y);
         x1 = std::min(x1, m_clip.x + m_clip.w);
         y1 = std::min(y1, m_clip.y + m_clip.h);
+    }
+    if (m_damaged) {  // the damage is in output pixels, the rest relative to the design area
+        x0 = std::max(x0, m_damage.x - m_viewport.x);
+        y0 = std::max(y0, m_damage.y - m_viewport.y);
+        x1 = std::min(x1, m_damage.x + m_damage.w - m_viewport.x);
+        y1 = std::min(y1, m_damage.y + m_damage.h - m_viewport.y);
     }
     m_clipEmpty = x1 <= x0 || y1 <= y0;
     if (m_clipEmpty) return;
@@ -233,10 +292,10 @@ void GlRenderer::setBlend(BlendMode blend) {
         break;
     case BlendMode::None:  // the texel replaces the pixel, as stored (straight)
         m_gl.Disable(GL_BLEND);
-        m_gl.Uniform1f(m_program.straight, 1);
+        m_gl.UseProgram(m_straight.program);
         return;
     }
-    if (wasStraight) m_gl.Uniform1f(m_program.straight, 0);
+    if (wasStraight) m_gl.UseProgram(m_program.program);
 }
 
 void GlRenderer::deviceDraw(const QuadBatch& batch) {
@@ -259,7 +318,18 @@ void GlRenderer::deviceDraw(const QuadBatch& batch) {
     m_gl.DrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
-void GlRenderer::devicePresent() { m_surface.present(); }
+void GlRenderer::devicePresent() {
+    if (m_canvas) {
+        // The window's buffer gets the whole kept frame; only the damage was drawn into it.
+        const auto w = GLint(m_canvasSize.width), h = GLint(m_canvasSize.height);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_canvas);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_surface.framebuffer());
+        m_gl.Disable(GL_SCISSOR_TEST);
+        m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_surface.framebuffer());
+    }
+    m_surface.present();
+}
 
 Image GlRenderer::readPixels() {
     const Size size = m_surface.drawableSize();
@@ -268,7 +338,7 @@ Image GlRenderer::readPixels() {
     image.height = int(size.height);
     image.rgba.resize(size_t(image.width) * size_t(image.height) * 4);
     if (image.rgba.empty()) return image;
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_surface.framebuffer());
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, target());
     m_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<uint8_t> rows(image.rgba.size());
     m_gl.ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -41,6 +41,8 @@ public:
 protected:
     Size deviceOutputSize() override { return m_surface.drawableSize(); }
     void deviceBeginFrame(const std::vector<Vertex>& vertices) override;
+    bool deviceKeepsFrame() override;
+    void deviceSetDamage(const PixelRect* rect) override;
     void deviceClear(const Color4B& color) override;
     void deviceSetViewport(const PixelRect& rect) override;
     void deviceSetClip(const PixelRect* rect) override;
@@ -55,18 +57,26 @@ private:
     void upload(const Image& image);
     void setBlend(BlendMode blend);
     void applyScissor();
+    // Where frames are drawn: the surface's framebuffer, or the canvas kept beside it.
+    GLuint target() const { return m_canvas ? m_canvas : m_surface.framebuffer(); }
+    void makeCanvas(const Size& size);
+    void deleteCanvas();
 
     GlSurface& m_surface;
     GlFunctions m_gl;
-    GlProgram m_program;
+    GlProgram m_program, m_straight;  // premultiplied colour out; straight, for drawing unblended
     GLuint m_vertexBuffer = 0, m_indexBuffer = 0, m_vertexArray = 0, m_white = 0;
     GLint m_maxTextureSize = 0;
+    // A framebuffer of the drawable's size that keeps the last frame, for a surface that does
+    // not (where the context can copy it out: GL 3, ES 3, WebGL 2).
+    GLuint m_canvas = 0, m_canvasTexture = 0;
+    Size m_canvasSize;
     std::unordered_set<Texture2D*> m_textures;
     std::vector<uint8_t> m_premultiplied;  // reused by upload
     // State of the frame being drawn.
     Size m_drawable;
-    PixelRect m_viewport, m_clip;
-    bool m_clipped = false, m_clipEmpty = false;
+    PixelRect m_viewport, m_clip, m_damage;
+    bool m_clipped = false, m_clipEmpty = false, m_damaged = false;
     int m_blend = -1;         // BlendMode last set, -1: none yet this frame
     int m_attribFirst = -1;   // first vertex the attribute pointers start at
 };

@@ -21,15 +21,17 @@ void main() {
 }
 )";
 
-// Textures hold premultiplied texels, so the tint multiplies all four channels.
+// Textures hold premultiplied texels, so the tint multiplies all four channels. The common program has
+// no branch: a software rasteriser runs every fragment through all of it.
 const char* const kFragmentBody = R"(
 uniform sampler2D u_texture;
-uniform float u_straight;
 VARY_IN vec4 v_color;
 VARY_IN vec2 v_texCoord;
 void main() {
     vec4 c = TEX(u_texture, v_texCoord) * v_color;
-    if (u_straight > 0.5 && c.a > 0.0) c.rgb /= c.a;
+#ifdef STRAIGHT
+    if (c.a > 0.0) c.rgb /= c.a;
+#endif
     FRAG = c;
 }
 )";
@@ -74,10 +76,11 @@ GLuint compile(const GlFunctions& gl, GLenum kind, const std::string& source, st
 
 }  // namespace
 
-bool buildGlProgram(const GlFunctions& gl, GlProgram& out, std::string& error) {
+bool buildGlProgram(const GlFunctions& gl, bool straight, GlProgram& out, std::string& error) {
     GLuint vs = compile(gl, GL_VERTEX_SHADER, header(gl.dialect, false) + kVertexBody, error);
     if (!vs) return false;
-    GLuint fs = compile(gl, GL_FRAGMENT_SHADER, header(gl.dialect, true) + kFragmentBody, error);
+    GLuint fs = compile(gl, GL_FRAGMENT_SHADER,
+                        header(gl.dialect, true) + (straight ? "#define STRAIGHT\n" : "") + kFragmentBody, error);
     if (!fs) {
         gl.DeleteShader(vs);
         return false;
@@ -105,7 +108,6 @@ bool buildGlProgram(const GlFunctions& gl, GlProgram& out, std::string& error) {
     out.program = program;
     out.scale = gl.GetUniformLocation(program, "u_scale");
     out.texture = gl.GetUniformLocation(program, "u_texture");
-    out.straight = gl.GetUniformLocation(program, "u_straight");
     return true;
 }
 

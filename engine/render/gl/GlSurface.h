@@ -13,6 +13,9 @@ public:
     virtual unsigned framebuffer() { return 0; }
     // Shows the frame drawn (swaps buffers, or only finishes drawing offscreen).
     virtual void present() = 0;
+    // Whether the framebuffer still holds the last frame when the next is drawn (an offscreen
+    // buffer does; a window's back buffer after a swap need not, so the renderer keeps its own).
+    virtual bool keepsFrames() { return false; }
 
 protected:
     ~GlSurface() = default;
