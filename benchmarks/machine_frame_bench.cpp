@@ -10,6 +10,10 @@
 // little differently. Each raw run counts the pixels that differ from the engine's frame; at the end
 // the engine's time is given over each raw one.
 //
+// The same frames through the GL renderer (on a GL ES context without a display, Mesa's llvmpipe here)
+// go against the recorded quads drawn by hand-written GL: one vertex buffer a frame, one draw per run of
+// quads that share a texture and blend, straight-alpha textures as a user of raw GL uploads them.
+//
 // Frames: "grab" (five coins, the grab running: the pond, the held-loach fan, both hand parts tinted by
 // the pats, the bubbles, the top bar and the menus) and "slide" (the idle machine halfway through a
 // scenery change: both ponds on screen, five idle loaches with their badges, the coin slot).
@@ -39,6 +43,7 @@
 #include "Scene/Layout/Geometry.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
+#include "engine/backend/headless/GlOffscreen.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -500,6 +505,227 @@ void RawSdlFrame(benchmark::State& state, const std::string& moment, RawMode mod
     state.counters["px_worst"] = worst;
 }
 
+
+// ---- the GL side ----
+
+// The offscreen GL context both GL benchmarks draw in, made once; nullptr with the reason when there is none.
+eng::GlOffscreen* Gl(std::string& error) {
+    static std::string why;
+    static std::unique_ptr<eng::GlOffscreen> gl = eng::GlOffscreen::create(kWidth, kHeight, why);
+    error = why;
+    return gl.get();
+}
+
+void EngineGlFrame(benchmark::State& state, const std::string& moment) {
+    std::string error;
+    eng::GlOffscreen* gl = Gl(error);
+    Machine& m = Machine::instance();
+    if (!gl || !m.at(moment)) {
+        state.SkipWithError((gl ? m.error() : error).c_str());
+        return;
+    }
+    eng::GlRenderer& renderer = gl->renderer();
+    Machine::draw(renderer);  // the textures go up before the timing
+    for (auto _ : state) Machine::draw(renderer);  // each ends in glFinish: llvmpipe's work is counted
+    state.counters["draw_calls"] = renderer.lastFrameDrawCalls();
+}
+
+const char* const kRawVertex = R"(#version 300 es
+in vec2 a_position; in vec4 a_color; in vec2 a_texCoord;
+uniform vec2 u_scale;
+out vec4 v_color; out vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+})";
+const char* const kRawFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_texture;
+in vec4 v_color; in vec2 v_texCoord;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_texCoord) * v_color; })";
+
+class RawGlFrame {
+public:
+    explicit RawGlFrame(const eng::GlFunctions& gl) : m_gl(gl) {}
+    RawGlFrame(const RawGlFrame&) = delete;
+    RawGlFrame& operator=(const RawGlFrame&) = delete;
+    ~RawGlFrame() {
+        for (auto& [texture, name] : m_textures) m_gl.DeleteTextures(1, &name);
+        if (m_buffer) m_gl.DeleteBuffers(1, &m_buffer);
+        if (m_array) m_gl.DeleteVertexArrays(1, &m_array);
+        if (m_program) m_gl.DeleteProgram(m_program);
+    }
+
+    bool build(const RecordedFrame& frame, unsigned framebuffer, std::string& error) {
+        if (!m_gl.vertexArrays) {
+            error = "raw GL here is written for GL ES 3";
+            return false;
+        }
+        m_framebuffer = framebuffer;
+        m_clear = frame.clear;
+        if (!compile(error)) return false;
+        const float sx = frame.output.width / frame.design.width, sy = frame.output.height / frame.design.height;
+        for (const RecordedQuad& q : frame.quads) {
+            const GLuint tex = q.texture ? texture(q.texture) : white();
+            if (m_runs.empty() || m_runs.back().texture != tex || m_runs.back().blend != q.blend ||
+                m_runs.back().clip != q.clip)
+                m_runs.push_back({tex, q.blend, q.clip, int(m_vertices.size()), 0});
+            for (const eng::Vertex* v : {&q.quad.bl, &q.quad.br, &q.quad.tl, &q.quad.tl, &q.quad.br, &q.quad.tr}) {
+                eng::Vertex out = *v;
+                out.x = v->x * sx;
+                out.y = frame.output.height - v->y * sy;
+                m_vertices.push_back(out);
+            }
+            m_runs.back().count += 6;
+        }
+        for (const eng::PixelRect& c : frame.clips) m_clips.push_back(c);
+        m_gl.GenVertexArrays(1, &m_array);
+        m_gl.BindVertexArray(m_array);
+        m_gl.GenBuffers(1, &m_buffer);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
+        const auto stride = GLsizei(sizeof(eng::Vertex));
+        m_gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(eng::Vertex, x)));
+        m_gl.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                 reinterpret_cast<void*>(offsetof(eng::Vertex, color)));
+        m_gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(eng::Vertex, u)));
+        for (GLuint a : {0u, 1u, 2u}) m_gl.EnableVertexAttribArray(a);
+        return true;
+    }
+
+    void draw() {
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        m_gl.Viewport(0, 0, kWidth, kHeight);
+        m_gl.Disable(GL_SCISSOR_TEST);
+        m_gl.ClearColor(m_clear.r / 255.f, m_clear.g / 255.f, m_clear.b / 255.f, m_clear.a / 255.f);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+        m_gl.UseProgram(m_program);
+        m_gl.BindVertexArray(m_array);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_buffer);
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(eng::Vertex)), m_vertices.data(),
+                        GL_STREAM_DRAW);
+        m_gl.Enable(GL_BLEND);
+        for (const Run& r : m_runs) {
+            if (r.clip >= 0) {
+                const eng::PixelRect& c = m_clips[size_t(r.clip)];
+                m_gl.Enable(GL_SCISSOR_TEST);
+                m_gl.Scissor(c.x, kHeight - c.y - c.h, c.w, c.h);
+            } else {
+                m_gl.Disable(GL_SCISSOR_TEST);
+            }
+            if (r.blend == eng::BlendMode::Additive)
+                m_gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                m_gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            m_gl.BindTexture(GL_TEXTURE_2D, r.texture);
+            m_gl.DrawArrays(GL_TRIANGLES, r.first, r.count);
+        }
+        m_gl.Finish();
+    }
+    size_t runs() const { return m_runs.size(); }
+
+private:
+    struct Run {
+        GLuint texture;
+        eng::BlendMode blend;
+        int clip, first, count;
+    };
+    bool compile(std::string& error) {
+        auto shader = [&](GLenum kind, const char* text) {
+            const GLuint sh = m_gl.CreateShader(kind);
+            m_gl.ShaderSource(sh, 1, &text, nullptr);
+            m_gl.CompileShader(sh);
+            GLint ok = 0;
+            m_gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+            return ok ? sh : 0u;
+        };
+        const GLuint vs = shader(GL_VERTEX_SHADER, kRawVertex), fs = shader(GL_FRAGMENT_SHADER, kRawFragment);
+        if (!vs || !fs) {
+            error = "the raw GL shaders do not compile";
+            return false;
+        }
+        m_program = m_gl.CreateProgram();
+        m_gl.AttachShader(m_program, vs);
+        m_gl.AttachShader(m_program, fs);
+        m_gl.BindAttribLocation(m_program, 0, "a_position");
+        m_gl.BindAttribLocation(m_program, 1, "a_color");
+        m_gl.BindAttribLocation(m_program, 2, "a_texCoord");
+        m_gl.LinkProgram(m_program);
+        m_gl.DeleteShader(vs);
+        m_gl.DeleteShader(fs);
+        m_gl.UseProgram(m_program);
+        m_gl.Uniform1i(m_gl.GetUniformLocation(m_program, "u_texture"), 0);
+        m_gl.Uniform2f(m_gl.GetUniformLocation(m_program, "u_scale"), 2.f / kWidth, -2.f / kHeight);
+        return true;
+    }
+    GLuint upload(const uint8_t* rgba, int w, int h, eng::Sampling sampling) {
+        GLuint name = 0;
+        m_gl.GenTextures(1, &name);
+        m_gl.BindTexture(GL_TEXTURE_2D, name);
+        const GLint filter = sampling == eng::Sampling::Nearest ? GL_NEAREST : GL_LINEAR;
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return name;
+    }
+    GLuint texture(eng::Texture2D* t) {
+        auto found = m_textures.find(t);
+        if (found != m_textures.end()) return found->second;
+        const eng::Image& image = t->getImage();
+        return m_textures[t] = upload(image.rgba.data(), image.width, image.height, t->getSampling());
+    }
+    GLuint white() {
+        static const uint8_t px[4] = {255, 255, 255, 255};
+        if (!m_white) m_textures[nullptr] = m_white = upload(px, 1, 1, eng::Sampling::Nearest);
+        return m_white;
+    }
+
+    const eng::GlFunctions& m_gl;
+    unsigned m_framebuffer = 0;
+    eng::Color4B m_clear;
+    GLuint m_program = 0, m_array = 0, m_buffer = 0, m_white = 0;
+    std::map<eng::Texture2D*, GLuint> m_textures;
+    std::vector<eng::Vertex> m_vertices;
+    std::vector<Run> m_runs;
+    std::vector<eng::PixelRect> m_clips;
+};
+
+void RawGlQuads(benchmark::State& state, const std::string& moment) {
+    RecordedFrame frame;
+    std::vector<uint8_t> unused;
+    int drawCalls = 0;
+    std::string error;
+    eng::GlOffscreen* gl = Gl(error);
+    if (!gl || !Capture(moment, frame, unused, drawCalls, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The engine's GL picture of the frame, to count the pixels the raw one draws otherwise.
+    Machine::draw(gl->renderer());
+    const std::vector<uint8_t> expected = gl->captureFrame().rgba;
+    RawGlFrame raw(gl->renderer().functions());
+    if (!raw.build(frame, gl->framebuffer(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    raw.draw();
+    const std::vector<uint8_t> drawn = gl->captureFrame().rgba;
+    int differing = 0;
+    for (size_t p = 0; p + 3 < drawn.size() && p + 3 < expected.size(); p += 4)
+        for (size_t k = 0; k < 4; ++k)
+            if (std::abs(int(drawn[p + k]) - int(expected[p + k])) > 2) {
+                ++differing;
+                break;
+            }
+    for (auto _ : state) raw.draw();
+    state.counters["quads"] = double(frame.quads.size());
+    state.counters["draw_calls"] = double(raw.runs());
+    state.counters["px_over_2"] = differing;
+}
+
 // The console's table, then the engine's time per frame over each raw one (medians when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -523,6 +749,10 @@ public:
                 GetOutputStream() << "engine/raw " << moment << " (" << raw << "): " << engine->second / other->second
                                   << "x\n";
             }
+            const auto gl = m_times.find(std::string("BM_EngineMachineFrame/") + moment + "/gl");
+            const auto rawGl = m_times.find(std::string("BM_RawGlMachineFrame/") + moment);
+            if (gl != m_times.end() && rawGl != m_times.end() && rawGl->second > 0)
+                GetOutputStream() << "engine GL/raw GL " << moment << ": " << gl->second / rawGl->second << "x\n";
         }
     }
 
@@ -548,9 +778,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_RawSdlMachineFrame/" + moment + "/copy").c_str(), RawSdlFrame, moment,
                                      RawMode::Copy)
             ->Unit(benchmark::kMicrosecond);
-        // TODO(GL renderer): BM_EngineMachineFrame/<moment>/gl, the same frozen frame drawn through
-        // eng::GlRenderer over an offscreen context (GlOffscreen), with its draw_calls counter and
-        // glFinish inside the timing so llvmpipe's work is counted; skipped when no context is given.
+        benchmark::RegisterBenchmark(("BM_EngineMachineFrame/" + moment + "/gl").c_str(), EngineGlFrame, moment)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_RawGlMachineFrame/" + moment).c_str(), RawGlQuads, moment)
+            ->Unit(benchmark::kMicrosecond);
     }
     if (console) {
         RatioReporter reporter;

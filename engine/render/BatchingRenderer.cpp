@@ -165,7 +165,7 @@ void BatchingRenderer::endFrame() {
     m_lastPresented = !m_skipUnchanged || m_invalid || !(m_frame == m_shown);
     if (!m_lastPresented) return;
     m_damage.reset();
-    if (m_skipUnchanged && !m_invalid && deviceKeepsFrame()) m_damage = damageBetween(m_frame, m_shown);
+    if (m_skipUnchanged && !m_invalid) m_damage = damageBetween(m_frame, m_shown);
     replay();
     m_invalid = false;
     std::swap(m_frame, m_shown);  // the older frame's arrays are reused for the next one
@@ -173,8 +173,8 @@ void BatchingRenderer::endFrame() {
 
 void BatchingRenderer::replay() {
     const Frame& f = m_frame;
+    if (!deviceSetDamage(m_damage ? &*m_damage : nullptr)) m_damage.reset();
     deviceBeginFrame(f.vertices);
-    deviceSetDamage(m_damage ? &*m_damage : nullptr);
     deviceSetViewport(f.viewport);
     deviceSetClip(nullptr);
     deviceClear(f.clear);

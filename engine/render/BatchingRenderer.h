@@ -57,12 +57,10 @@ protected:
     virtual Size deviceOutputSize() = 0;
     // Every vertex of the frame, before its batches (which point into it) are drawn.
     virtual void deviceBeginFrame(const std::vector<Vertex>& /*frameVertices*/) {}
-    // Whether the output still holds the last presented frame when the next one is drawn, so
-    // a frame may be drawn over part of it.
-    virtual bool deviceKeepsFrame() { return false; }
-    // This frame's clear and drawing stay inside the rectangle (output pixels, origin top-left,
-    // bars included); nullptr: the whole output. Set before the viewport, once a frame.
-    virtual void deviceSetDamage(const PixelRect* /*rect*/) {}
+    // Where this frame differs from the last one presented (output pixels, origin top-left, bars
+    // included; nullptr: all over), before anything else of the frame. True when the device, whose
+    // output still holds the last frame, draws this one over that rectangle alone.
+    virtual bool deviceSetDamage(const PixelRect* /*rect*/) { return false; }
     // Clears the whole output, bars included.
     virtual void deviceClear(const Color4B& color) = 0;
     // Where the design area is: later drawing and clips are relative to it and cut at its edges.

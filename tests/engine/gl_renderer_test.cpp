@@ -171,48 +171,100 @@ TEST_F(GlRendererTest, DrawsWhatTheSoftwareRendererDrawsWithinTwoPerChannel) {
 namespace eng {
 namespace {
 
-// Frames drawn only where they changed equal frames drawn whole, one after another.
+// The offscreen context's framebuffer, as a window's buffer is: not kept across a present.
+class ForgetfulSurface final : public GlSurface {
+public:
+    explicit ForgetfulSurface(GlOffscreen& under) : m_under(under) {}
+    Size drawableSize() override { return m_under.drawableSize(); }
+    unsigned framebuffer() override { return m_under.framebuffer(); }
+    void present() override { m_under.present(); }
+
+private:
+    GlOffscreen& m_under;
+};
+
+// Frames drawn only where they changed equal frames drawn whole, one after another: on a surface that
+// keeps its frame, and on one that does not, where the renderer keeps the frame in a buffer of its own.
 TEST_F(GlRendererTest, AFrameDrawnOverItsDamageAloneEqualsOneDrawnWhole) {
     Director* d = Director::getInstance();
     d->setFrameSize(100, 100);
     d->setDesignResolutionSize(100, 100, ResolutionPolicy::ExactFit);
     std::string error;
-    std::unique_ptr<GlOffscreen> partial = GlOffscreen::create(100, 100, error), whole = GlOffscreen::create(100, 100, error);
-    ASSERT_TRUE(partial && whole) << error;
-    partial->renderer().setSkipUnchangedFrames(true);
-    RefPtr<Texture2D> ramp = Texture2D::createWithImage(ramps(40, 30));
-    RefPtr<Texture2D> backdrop = Texture2D::createWithImage(ramps(100, 100));
-    RefPtr<Node> root = Node::create();
-    placed(*root, backdrop.get(), 0, 0);
-    Sprite* mover = placed(*root, ramp.get(), 5, 5);
-    Sprite* fader = placed(*root, ramp.get(), 50, 60);
+    std::unique_ptr<GlOffscreen> keeping = GlOffscreen::create(100, 100, error), whole = GlOffscreen::create(100, 100, error);
+    ASSERT_TRUE(keeping && whole) << error;
+    std::unique_ptr<GlOffscreen> under = GlOffscreen::create(100, 100, error);
+    ASSERT_TRUE(under) << error;
+    ForgetfulSurface forgetful(*under);
+    std::unique_ptr<GlRenderer> own = GlRenderer::create(GlOffscreen::procLookup(), forgetful, error);
+    ASSERT_TRUE(own) << error;
+    // A scene for each renderer: a texture has its device copy in one context at a time.
+    struct World {
+        World() {
+            placed(*root, backdrop.get(), 0, 0);
+            mover = placed(*root, ramp.get(), 5, 5);
+            fader = placed(*root, ramp.get(), 50, 60);
+        }
+        RefPtr<Texture2D> ramp = Texture2D::createWithImage(ramps(40, 30));
+        RefPtr<Texture2D> backdrop = Texture2D::createWithImage(ramps(100, 100));
+        RefPtr<Node> root = Node::create();
+        Sprite* mover = nullptr;
+        Sprite* fader = nullptr;
+    };
+    World worlds[3];
     struct Step {
         const char* name;
-        std::function<void()> change;
-        bool partly;  // drawn over part of the output
+        std::function<void(World&)> change;
+        bool partly;  // drawn over part of the output, where the surface keeps its frame
     };
     const Step steps[] = {
-        {"the first frame", [] {}, false},
-        {"a sprite moved", [&] { mover->setPosition(9.5f, 7.25f); }, true},
-        {"a sprite faded", [&] { fader->setOpacity(90); }, true},
-        {"a sprite turned, sampled linearly now: its batch split", [&] { mover->setRotation(30); }, true},
-        {"turned further", [&] { mover->setRotation(60); }, true},
-        {"new pixels under both sprites, most of the output", [&] { ramp->updateWithImage(ramps(40, 30)); }, false},
-        {"a sprite hidden: a quad fewer", [&] { fader->setVisible(false); }, true},
-        {"shown again", [&] { fader->setVisible(true); }, true},
-        {"the backdrop moved, most of the output", [&] { root->getChildren().front()->setPosition(3, 0); }, false},
+        {"the first frame", [](World&) {}, false},
+        {"a sprite moved", [](World& w) { w.mover->setPosition(9.5f, 7.25f); }, true},
+        {"a sprite faded", [](World& w) { w.fader->setOpacity(90); }, true},
+        {"a sprite turned, sampled linearly now: its batch split", [](World& w) { w.mover->setRotation(30); }, true},
+        {"turned further", [](World& w) { w.mover->setRotation(60); }, true},
+        {"new pixels under both sprites, most of the output",
+         [](World& w) {
+             Image other = ramps(40, 30);
+             for (size_t i = 0; i < other.rgba.size(); ++i)
+                 if (i % 4 != 3) other.rgba[i] = uint8_t(255 - other.rgba[i]);
+             w.ramp->updateWithImage(std::move(other));
+         },
+         false},
+        {"a sprite hidden: a quad fewer", [](World& w) { w.fader->setVisible(false); }, true},
+        {"shown again", [](World& w) { w.fader->setVisible(true); }, true},
+        {"the backdrop moved, most of the output",
+         [](World& w) { w.root->getChildren().front()->setPosition(3, 0); }, false},
+        {"moved back", [](World& w) { w.root->getChildren().front()->setPosition(0, 0); }, false},
+        {"a sprite moved again", [](World& w) { w.mover->setPosition(20, 8); }, true},
     };
+    keeping->renderer().setSkipUnchangedFrames(true);
+    own->setSkipUnchangedFrames(true);
+    int ownPartly = 0;
     for (const Step& st : steps) {
         SCOPED_TRACE(st.name);
-        st.change();
-        const Image a = draw(partial->renderer(), *root, [&] { return partial->captureFrame(); });
-        const Image b = draw(whole->renderer(), *root, [&] { return whole->captureFrame(); });
-        EXPECT_EQ(partial->renderer().lastFrameDamage().has_value(), st.partly);
-        EXPECT_TRUE(a.rgba == b.rgba);
+        for (World& w : worlds) st.change(w);
+        // Three contexts: each drawn in while it is the current one.
+        ASSERT_TRUE(whole->makeCurrent());
+        const Image expected = draw(whole->renderer(), *worlds[0].root, [&] { return whole->captureFrame(); });
+        ASSERT_TRUE(keeping->makeCurrent());
+        EXPECT_TRUE(draw(keeping->renderer(), *worlds[1].root, [&] { return keeping->captureFrame(); }).rgba ==
+                    expected.rgba);
+        EXPECT_EQ(keeping->renderer().lastFrameDamage().has_value(), st.partly);
+        ASSERT_TRUE(under->makeCurrent());
+        EXPECT_TRUE(draw(*own, *worlds[2].root, [&] { return own->readPixels(); }).rgba == expected.rgba);
+        // After a frame drawn whole into the window's buffer, the next partial one goes whole into the
+        // renderer's own buffer; from then on partial frames are drawn in part.
+        ownPartly += own->lastFrameDamage().has_value() ? 1 : 0;
     }
-    root = nullptr;
-    ramp = backdrop = nullptr;
-    AutoreleasePool::instance().drain();
+    EXPECT_GE(ownPartly, 4);
+    // Each world's textures go while the context that holds their copies is current.
+    for (int i : {0, 1, 2}) {
+        ASSERT_TRUE((i == 0 ? whole : i == 1 ? keeping : under)->makeCurrent());
+        worlds[i].root = nullptr;
+        worlds[i].ramp = worlds[i].backdrop = nullptr;
+        AutoreleasePool::instance().drain();
+    }
+    own.reset();
 }
 
 }  // namespace

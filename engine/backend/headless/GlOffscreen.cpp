@@ -88,8 +88,15 @@ std::unique_ptr<GlOffscreen> GlOffscreen::create(int width, int height, std::str
     return o;
 }
 
+GlProcLookup GlOffscreen::procLookup() { return lookup; }
+
+bool GlOffscreen::makeCurrent() {
+    return eglMakeCurrent(m_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_egl->context) == EGL_TRUE;
+}
+
 GlOffscreen::~GlOffscreen() {
     if (!m_egl || m_egl->display == EGL_NO_DISPLAY) return;
+    makeCurrent();  // its objects go with its own context
     if (m_renderer) {
         const GlFunctions& gl = m_renderer->functions();
         if (m_framebuffer) gl.DeleteFramebuffers(1, &m_framebuffer);

@@ -20,6 +20,11 @@ public:
     GlOffscreen& operator=(const GlOffscreen&) = delete;
 
     GlRenderer& renderer() { return *m_renderer; }
+    // The context's entry point lookup, for another renderer over this context.
+    static GlProcLookup procLookup();
+    // Makes this context the current one (each is current once made; drawing through two at once
+    // needs a switch before each).
+    bool makeCurrent();
     // The pixels of the last frame drawn.
     Image captureFrame() { return m_renderer->readPixels(); }
 

@@ -32,6 +32,7 @@ using GlProcLookup = void* (*)(const char* name);
     X(void, DeleteShader, (GLuint))                                                                        \
     X(void, DeleteTextures, (GLsizei, const GLuint*))                                                      \
     X(void, Disable, (GLenum))                                                                             \
+    X(void, DrawArrays, (GLenum, GLint, GLsizei))                                                          \
     X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                          \
     X(void, Enable, (GLenum))                                                                              \
     X(void, EnableVertexAttribArray, (GLuint))                                                             \

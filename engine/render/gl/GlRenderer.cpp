@@ -23,6 +23,7 @@ GLint filterFor(Sampling s) { return s == Sampling::Nearest ? GL_NEAREST : GL_LI
 std::unique_ptr<GlRenderer> GlRenderer::create(GlProcLookup lookup, GlSurface& surface, std::string& error) {
     std::unique_ptr<GlRenderer> r(new GlRenderer(surface));
     if (!r->m_gl.load(lookup, error) || !r->makeObjects(error)) return nullptr;
+    r->m_target = surface.framebuffer();
     return r;
 }
 
@@ -114,6 +115,8 @@ void GlRenderer::contextLost() {
     m_vertexBuffer = m_indexBuffer = m_vertexArray = m_white = 0;
     m_canvas = m_canvasTexture = 0;
     m_canvasSize = Size();
+    m_canvasFresh = m_intoCanvas = false;
+    m_target = m_surface.framebuffer();
     invalidate();
 }
 
@@ -197,25 +200,34 @@ void GlRenderer::deleteCanvas() {
     if (m_canvasTexture) m_gl.DeleteTextures(1, &m_canvasTexture);
     m_canvas = m_canvasTexture = 0;
     m_canvasSize = Size();
+    m_canvasFresh = false;
 }
 
-bool GlRenderer::deviceKeepsFrame() {
-    if (m_surface.keepsFrames()) return true;
-    const Size size = m_surface.drawableSize();
-    return m_canvas && m_canvasSize.width == size.width && m_canvasSize.height == size.height;
-}
-
-void GlRenderer::deviceSetDamage(const PixelRect* rect) {
-    m_damaged = rect != nullptr;
-    if (rect) m_damage = *rect;
+bool GlRenderer::deviceSetDamage(const PixelRect* rect) {
+    m_damaged = false;
+    m_intoCanvas = false;
+    if (m_surface.keepsFrames()) {
+        m_damaged = rect != nullptr;
+    } else if (m_gl.BlitFramebuffer && rect) {
+        // A frame that changed in part goes into the canvas: over its damage when the canvas holds
+        // the last frame, else whole, so that the next one may be drawn in part.
+        const Size size = m_surface.drawableSize();
+        m_damaged = m_canvasFresh && m_canvasSize.width == size.width && m_canvasSize.height == size.height;
+        m_intoCanvas = true;
+    }
+    // A frame that changed all over goes straight into the window's buffer, with no copy.
+    if (m_damaged) m_damage = *rect;
+    return m_damaged;
 }
 
 void GlRenderer::deviceBeginFrame(const std::vector<Vertex>& vertices) {
     m_drawable = m_surface.drawableSize();
     const bool sized = m_canvasSize.width == m_drawable.width && m_canvasSize.height == m_drawable.height;
-    if (!m_surface.keepsFrames() && m_gl.BlitFramebuffer && !sized && m_drawable.width > 0 && m_drawable.height > 0)
-        makeCanvas(m_drawable);
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, target());
+    if (m_intoCanvas && !sized && m_drawable.width > 0 && m_drawable.height > 0) makeCanvas(m_drawable);
+    if (!m_canvas) m_intoCanvas = false;
+    m_target = m_intoCanvas ? m_canvas : m_surface.framebuffer();
+    m_canvasFresh = false;  // until this frame is whole in it
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_target);
     m_gl.UseProgram(m_program.program);
     if (m_vertexArray) m_gl.BindVertexArray(m_vertexArray);
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
@@ -319,7 +331,8 @@ void GlRenderer::deviceDraw(const QuadBatch& batch) {
 }
 
 void GlRenderer::devicePresent() {
-    if (m_canvas) {
+    m_canvasFresh = m_intoCanvas;
+    if (m_intoCanvas) {
         // The window's buffer gets the whole kept frame; only the damage was drawn into it.
         const auto w = GLint(m_canvasSize.width), h = GLint(m_canvasSize.height);
         m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_canvas);
@@ -338,7 +351,7 @@ Image GlRenderer::readPixels() {
     image.height = int(size.height);
     image.rgba.resize(size_t(image.width) * size_t(image.height) * 4);
     if (image.rgba.empty()) return image;
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, target());
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_target);
     m_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<uint8_t> rows(image.rgba.size());
     m_gl.ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

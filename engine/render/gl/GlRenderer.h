@@ -41,8 +41,7 @@ public:
 protected:
     Size deviceOutputSize() override { return m_surface.drawableSize(); }
     void deviceBeginFrame(const std::vector<Vertex>& vertices) override;
-    bool deviceKeepsFrame() override;
-    void deviceSetDamage(const PixelRect* rect) override;
+    bool deviceSetDamage(const PixelRect* rect) override;
     void deviceClear(const Color4B& color) override;
     void deviceSetViewport(const PixelRect& rect) override;
     void deviceSetClip(const PixelRect* rect) override;
@@ -57,8 +56,6 @@ private:
     void upload(const Image& image);
     void setBlend(BlendMode blend);
     void applyScissor();
-    // Where frames are drawn: the surface's framebuffer, or the canvas kept beside it.
-    GLuint target() const { return m_canvas ? m_canvas : m_surface.framebuffer(); }
     void makeCanvas(const Size& size);
     void deleteCanvas();
 
@@ -71,6 +68,9 @@ private:
     // not (where the context can copy it out: GL 3, ES 3, WebGL 2).
     GLuint m_canvas = 0, m_canvasTexture = 0;
     Size m_canvasSize;
+    bool m_canvasFresh = false;  // it holds the last frame presented
+    bool m_intoCanvas = false;   // this frame is drawn into it
+    GLuint m_target = 0;         // the framebuffer this frame is drawn into
     std::unordered_set<Texture2D*> m_textures;
     std::vector<uint8_t> m_premultiplied;  // reused by upload
     // State of the frame being drawn.
