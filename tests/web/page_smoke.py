@@ -4,7 +4,7 @@ phone emulation (360 x 640 CSS pixels at 2 device pixels each, touch), its first
 PNG of the canvas checked: the drawing buffer is the shown size in device pixels, the title screen's
 picture is there (many colours, not one flat fill, not the bars' black alone), and the log holds no error.
 Then a finger on the title's Start button, placed through the design's fit to the screen, must lead to
-another screen.
+another screen. All of it twice: on WebGL 2, then with WebGL 2 hidden, on the WebGL 1 fallback.
 
     page_smoke.py BUNDLE_DIR SHOT_DIR
 
@@ -106,57 +106,47 @@ def changed_share(before, after, step=4):
     return changed / max(total, 1)
 
 
-def main():
-    bundle, shots = sys.argv[1], sys.argv[2]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        print("skipped: python3-selenium is not installed")
-        return SKIP
-    if not browser or not os.access(driver_path, os.X_OK):
-        print("skipped: chromium or chromium-driver is not installed")
-        return SKIP
-    for name in ("index.html", "mirefin.js", "mirefin.wasm", "mirefin.data"):
-        if not os.path.isfile(os.path.join(bundle, name)):
-            raise SystemExit("no %s in %s: build the page with scripts/web.sh" % (name, bundle))
+def check_page(webdriver, service, browser, base, shots, webgl, work):
+    """One run of the page in a fresh browser; webgl 1 hides WebGL 2 from the page, so its fallback draws."""
     os.makedirs(shots, exist_ok=True)
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                             functools.partial(BundleHandler, directory=bundle))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    work = tempfile.mkdtemp(prefix="page-smoke-")
     driver = None
     try:
         options = webdriver.ChromeOptions()
         options.binary_location = browser
         for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--enable-unsafe-swiftshader",
-                    "--user-data-dir=" + os.path.join(work, "profile")):
+                    "--user-data-dir=" + os.path.join(work, "profile-webgl%d" % webgl)):
             options.add_argument(arg)
+        if webgl == 1:
+            options.add_argument("--disable-webgl2")
         options.add_experimental_option("mobileEmulation", {
             "deviceMetrics": {"width": WIDTH, "height": HEIGHT, "pixelRatio": RATIO, "touch": True}})
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        driver = webdriver.Chrome(service=Service(driver_path), options=options)
+        driver = webdriver.Chrome(service=service, options=options)
         driver.set_script_timeout(30)
+        console = os.path.join(shots, "console.txt")
 
+        def keep_log():
+            with open(console, "a") as out:
+                out.write("".join(entry["message"] + "\n" for entry in driver.get_log("browser")))
+            return open(console).read()
+
+        open(console, "w").close()
         started = time.monotonic()
-        driver.get("http://127.0.0.1:%d/index.html" % server.server_address[1])
+        driver.get(base + "/index.html")
         state = None
         while time.monotonic() - started < FIRST_FRAME_SECONDS:
             state = driver.execute_script("return [window.mirefin.ready, window.mirefin.error]")
             if state[0] or state[1]:
                 break
             time.sleep(0.1)
-        log = [entry["message"] for entry in driver.get_log("browser")]
-        with open(os.path.join(shots, "console.txt"), "w") as out:
-            out.write("\n".join(log) + "\n")
+        log = keep_log()
         driver.save_screenshot(os.path.join(shots, "page.png"))
         if not state or not state[0]:
             raise AssertionError("no first frame within %d s (%s); the page's log:\n%s"
-                                 % (FIRST_FRAME_SECONDS, state and state[1], "\n".join(log)))
-        print("first frame after %.1f s" % (time.monotonic() - started))
+                                 % (FIRST_FRAME_SECONDS, state and state[1], log))
+        if '"WebGL %d: ' % webgl not in log:
+            raise AssertionError("the page did not draw with WebGL %d; its log:\n%s" % (webgl, log))
+        print("WebGL %d: first frame after %.1f s" % (webgl, time.monotonic() - started))
 
         def shot(name):
             url = driver.execute_async_script("window.mirefin.shot().then(arguments[arguments.length - 1])")
@@ -175,7 +165,7 @@ def main():
         # The title screen is a painted picture: hundreds of colours; a flat fill or bars alone have a few.
         if colours < 64:
             raise AssertionError("the title screen shows %d colours: nothing drawn" % colours)
-        print("title screen: %d x %d, %d colours" % (width, height, colours))
+        print("WebGL %d: title screen %d x %d, %d colours" % (webgl, width, height, colours))
 
         x, y = design_to_css(START_BUTTON)
         driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
@@ -187,19 +177,45 @@ def main():
             share = changed_share(rows, shot("after_start")[2])
         if share < 0.3:
             raise AssertionError("a finger on Start at (%.0f, %.0f) changed %.0f%% of the screen" % (x, y, share * 100))
-        print("a finger on Start changed %.0f%% of the screen" % (share * 100))
+        print("WebGL %d: a finger on Start changed %.0f%% of the screen" % (webgl, share * 100))
 
-        log = [entry["message"] for entry in driver.get_log("browser")]
-        with open(os.path.join(shots, "console.txt"), "a") as out:
-            out.write("\n".join(log) + "\n")
-        errors = [line for line in open(os.path.join(shots, "console.txt")) if "error: " in line or "Aborted" in line]
+        errors = [line for line in keep_log().splitlines() if "error: " in line or "Aborted" in line]
         if errors:
-            raise AssertionError("the page logged errors:\n" + "".join(errors))
-        print("shots in " + shots)
-        return 0
+            raise AssertionError("the page logged errors:\n" + "\n".join(errors))
     finally:
         if driver:
             driver.quit()
+
+
+def main():
+    bundle, shots = sys.argv[1], sys.argv[2]
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+    except ImportError:
+        print("skipped: python3-selenium is not installed")
+        return SKIP
+    if not browser or not os.access(driver_path, os.X_OK):
+        print("skipped: chromium or chromium-driver is not installed")
+        return SKIP
+    for name in ("index.html", "mirefin.js", "mirefin.wasm", "mirefin.data"):
+        if not os.path.isfile(os.path.join(bundle, name)):
+            raise SystemExit("no %s in %s: build the page with scripts/web.sh" % (name, bundle))
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(BundleHandler, directory=bundle))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    work = tempfile.mkdtemp(prefix="page-smoke-")
+    try:
+        base = "http://127.0.0.1:%d" % server.server_address[1]
+        for webgl in (2, 1):
+            check_page(webdriver, Service(driver_path), browser, base, os.path.join(shots, "webgl%d" % webgl),
+                       webgl, work)
+        print("shots in " + shots)
+        return 0
+    finally:
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
 
