@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a mode needs ("play", "test" or "bench"), only those missing.
+# Installs the Debian packages a mode needs ("play", "test", "bench" or "web"), only those missing.
 set -euo pipefail
 mode=${1:-test}
 
@@ -18,25 +18,50 @@ test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libcpp-h
   file desktop-file-utils appstream lintian debootstrap)  # the .deb: cpack's shlibdeps, its validators, scripts/check-deb.sh
 bench_pkgs=("${test_pkgs[@]}" libsfml-dev  # the SFML peer of the sprite-field comparison
   xdotool imagemagick)  # idle_cpu.sh clicks its way to a screen and photographs it
+# The browser build: the package comes from the native build, so it needs play's packages too.
+web_pkgs=("${play_pkgs[@]}" emscripten nodejs node-acorn  # emcc's optimiser loads acorn from Debian's node modules
+  libstb-dev  # stb_image, header-only: the page's image decoder
+  chromium chromium-driver python3-selenium)  # the bundle's smoke test in headless Chromium
 
 case "$mode" in
   play) pkgs=("${play_pkgs[@]}") ;;
   test) pkgs=("${test_pkgs[@]}") ;;
   bench) pkgs=("${bench_pkgs[@]}") ;;
-  *) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
+  web) pkgs=("${web_pkgs[@]}") ;;
+  *) echo "usage: $0 play|test|bench|web" >&2; exit 2 ;;
 esac
 
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  sudo=sudo
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo=sudo
+  fi
+  echo "installing: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-echo "installing: ${missing[*]}"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# The browser build compiles TinyXML from Debian's source package (a library built for the host cannot
+# link into WebAssembly), unpacked with Debian's patches into build/web-deps/tinyxml. apt reads a source
+# list of its own there, so the machine's apt configuration is left as it is.
+if [ "$mode" = web ]; then
+  deps=$(cd "$(dirname "$0")/.." && pwd)/build/web-deps
+  if [ ! -f "$deps/tinyxml/tinyxml.h" ]; then
+    mkdir -p "$deps/apt/lists/partial" "$deps/download"
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename main" \
+      > "$deps/apt/sources.list"
+    apt_own=(-o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+             -o Dir::State::Lists="$deps/apt/lists" -o APT::Sandbox::User=root)
+    apt-get "${apt_own[@]}" update -q
+    (cd "$deps/download" && apt-get "${apt_own[@]}" source --download-only tinyxml)
+    rm -rf "$deps/tinyxml"
+    dpkg-source -x "$deps"/download/tinyxml_*.dsc "$deps/tinyxml" >/dev/null
+  fi
+fi

@@ -1,4 +1,4 @@
-// Chooses the audio engine: the null one headless or without a device, else SDL_mixer.
+// Chooses the audio engine: the null one headless or without a device, else the device's.
 #include "engine/audio/AudioEngine.h"
 
 #include <cstring>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/audio/NullAudioEngine.h"
-#include "engine/backend/sdl/AudioMixerEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AppDescription.h"
 
@@ -20,7 +19,7 @@ AudioEngine* g_default = nullptr;  // kept for the life of the process; the devi
 AudioEngine* createFor(const char* backend) {
     if (backend && std::strcmp(backend, "headless") == 0) return new NullAudioEngine();
     std::string error;
-    if (auto engine = createMixerAudioEngine(&error)) return engine.release();
+    if (auto engine = createDeviceAudioEngine(&error)) return engine.release();
     log("audio: no audio device (%s); playing nothing", error.c_str());
     return new NullAudioEngine();
 }

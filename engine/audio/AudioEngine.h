@@ -1,6 +1,9 @@
 // The audio engine interface: one background music track and any number of sound effects.
 #pragma once
 
+#include <memory>
+#include <string>
+
 namespace eng {
 
 // File names are package file names (or absolute paths). Volumes are 0 to 1; values outside are
@@ -11,7 +14,7 @@ public:
 
     // The engine in use. Chosen on first use by the backend name (selectBackend, else the
     // environment variable PREFIX_BACKEND, PREFIX the application description's): the null
-    // engine for "headless" or when no audio device opens, else the SDL_mixer engine.
+    // engine for "headless" or when no audio device opens, else the device's engine.
     static AudioEngine* getInstance();
     // Chooses the default engine for that backend name now, replacing one chosen before.
     static void selectBackend(const char* backendName);
@@ -48,5 +51,9 @@ protected:
     // NaN counts as silence.
     static float clampVolume(float volume) { return !(volume > 0.0f) ? 0.0f : (volume > 1.0f ? 1.0f : volume); }
 };
+
+// Provided by the backend that owns the audio device (SDL_mixer on the desktop): the engine over
+// the opened device, or nullptr with the reason in error when none opens.
+std::unique_ptr<AudioEngine> createDeviceAudioEngine(std::string* error);
 
 }  // namespace eng

@@ -11,17 +11,6 @@ namespace eng {
 
 namespace {
 
-// Families the game asks for that desktops rarely have, and the installed look-alikes.
-struct Alias {
-    const char* family;
-    const char* pattern;
-};
-constexpr Alias kAliases[] = {
-    {"berlin sans fb demi", "Comfortaa:bold"},  // a bold rounded sans
-    {"berlin sans fb", "Comfortaa:bold"},
-    {"arial", "Liberation Sans"},
-};
-
 constexpr const char* kChinesePattern = "WenQuanYi Micro Hei:lang=zh-cn";
 constexpr const char* kDefaultPattern = "sans-serif";
 
@@ -85,13 +74,6 @@ FontResolver::FontResolver() : initialised_(FcInit() == FcTrue) {}
 FontResolver::~FontResolver() {
     // Releases fontconfig's caches at exit so leak checkers see a clean process.
     if (initialised_) FcFini();
-}
-
-std::string FontResolver::aliasPattern(const std::string& family) {
-    const std::string low = lowercase(family);
-    for (const Alias& a : kAliases)
-        if (low == a.family) return a.pattern;
-    return family;
 }
 
 FontFace FontResolver::match(const std::string& pattern) {

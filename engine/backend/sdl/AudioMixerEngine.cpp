@@ -183,4 +183,6 @@ std::unique_ptr<AudioEngine> createMixerAudioEngine(std::string* error) {
     return std::make_unique<MixerAudioEngine>(ownsSubsystem);
 }
 
+std::unique_ptr<AudioEngine> createDeviceAudioEngine(std::string* error) { return createMixerAudioEngine(error); }
+
 }  // namespace eng

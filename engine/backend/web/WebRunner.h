@@ -1,0 +1,57 @@
+// The page's frame loop: the launch on a WebGL canvas, then one frame per animation frame of the browser.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/AppDescription.h"
+
+namespace eng {
+
+struct WebRunnerSettings {
+    // The program: installed for the whole page when the runner is made.
+    AppDescription app;
+    // The canvas drawn into, as a CSS selector; it is shown at whatever size the page gives it.
+    std::string canvas = "#canvas";
+    // Where the bundle's preloaded package lies, and the writable folder (in memory, for the page's life).
+    std::string packageDirectory = "/package/";
+    std::string writableDirectory = "/data/";
+};
+
+class WebGlCanvas;
+class WebInput;
+
+// One per page, alive for the page's whole life (the browser calls it back every frame).
+//
+// The page talks to it through emscripten's Module object: Module.onFirstFrame() is called after the
+// first frame is drawn, Module.onRunError(text) when the run cannot start, Module.onQuit() when the
+// application has ended (the frames stop), and every function
+// pushed onto Module.engShotRequests is called with a PNG data URL of the next frame drawn.
+class WebRunner {
+public:
+    explicit WebRunner(WebRunnerSettings settings = {});
+    ~WebRunner();
+    WebRunner(const WebRunner&) = delete;
+    WebRunner& operator=(const WebRunner&) = delete;
+
+    // Called after the directories are set, before the launch: the host makes its application object.
+    std::function<void(WebRunner&)> beforeLaunch;
+
+    // Opens the canvas, delivers the launch and starts the frame loop, then returns (the browser
+    // runs the frames). False, with the reason reported to the page, when the run cannot start.
+    bool start();
+
+private:
+    void frame();
+    void fail(const std::string& why);
+    static void frameCallback(void* runner);
+
+    WebRunnerSettings m_settings;
+    std::unique_ptr<WebGlCanvas> m_canvas;
+    std::unique_ptr<WebInput> m_input;
+    double m_lastFrame = 0;
+    long long m_frames = 0;
+};
+
+}  // namespace eng
