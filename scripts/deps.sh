@@ -55,7 +55,13 @@ if [ "$mode" = web ]; then
   if [ ! -f "$deps/tinyxml/tinyxml.h" ]; then
     mkdir -p "$deps/apt/lists/partial" "$deps/download"
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename main" \
+    # The machine's own Debian archive, as its apt sources name it (deb822 or one-line form).
+    archive=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' |
+      grep -v -- '-security' | head -n 1 || true)
+    [ -n "$archive" ] || archive=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*\).*/\2/p' | grep -v -- '-security' | head -n 1 || true)
+    [ -n "$archive" ] || { echo "no Debian archive in the apt sources to fetch TinyXML's source from" >&2; exit 1; }
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $archive $codename main" \
       > "$deps/apt/sources.list"
     apt_own=(-o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
              -o Dir::State::Lists="$deps/apt/lists" -o APT::Sandbox::User=root)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, then AddressSanitizer + UBSan; the tests labelled "threads" under
+# Builds and runs every test: the web page, a normal build (with the page's browser test), then AddressSanitizer + UBSan; the tests labelled "threads" under
 # ThreadSanitizer; and each fuzz target (clang, libFuzzer + ASan + UBSan) for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,10 @@ run() {
   # shellcheck disable=SC2086
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 $select
 }
-run build/test "" "" -DCMAKE_BUILD_TYPE=Debug
+# The web page first: the normal tree's browser suite opens it.
+echo "== the web page (build/web)"
+bash scripts/web.sh
+run build/test "" "" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_WEB_BUNDLE="$PWD/build/web"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run build/asan "" "" -DCMAKE_BUILD_TYPE=Debug -DMIREFIN_SANITIZE=ON
 # clang: its ThreadSanitizer sees races in plain struct copies that GCC's misses.
