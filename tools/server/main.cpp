@@ -40,6 +40,8 @@ constexpr const char* kUsageOptions =
     "  --port-file FILE    written with the ports listened on\n"
     "  --clock-offset SECONDS        added to the time served and stored\n"
     "  --max-connections-per-address N (default 64)   --max-upload-bytes N (default 4194304)\n"
+    "  --max-connections N the game's connections open at once, past which new ones are closed (default: the\n"
+    "                      descriptor limit less a margin and the operator listener's 32)\n"
     "  --threads N         network threads (default 2)\n"
     "  --preview-players N players a zone in the operator page's previews (default 10000, of 1000 plays)\n";
 
@@ -111,7 +113,7 @@ int Serve(const Args& a) {
     const std::map<std::string, std::string>& f = a.flags;
     static const char* known[] = {"--database", "--spool", "--odds-file", "--game-listen", "--operator-listen",
                                   "--tls-cert", "--tls-key", "--port-file", "--clock-offset",
-                                  "--max-connections-per-address", "--max-upload-bytes", "--threads",
+                                  "--max-connections-per-address", "--max-connections", "--max-upload-bytes", "--threads",
                                   "--preview-players"};
     for (const auto& [flag, value] : f) {
         if (std::find(std::begin(known), std::end(known), flag) == std::end(known)) return Fail("unknown option " + flag);
@@ -137,7 +139,8 @@ int Serve(const Args& a) {
                    {"--max-connections-per-address", 1, 1 << 20, o.limits.connectionsPerAddress},
                    {"--max-upload-bytes", 0, int64_t{1} << 32, static_cast<int64_t>(o.limits.bodyBytes)},
                    {"--threads", 1, 256, o.threads},
-                   {"--preview-players", 1, 1000000, server::PreviewSettings{}.players}};
+                   {"--preview-players", 1, 1000000, server::PreviewSettings{}.players},
+                   {"--max-connections", 1, 1 << 20, 0}};
     for (NumberFlag& n : numbers) {
         auto it = f.find(n.flag);
         if (it == f.end()) continue;
@@ -150,6 +153,7 @@ int Serve(const Args& a) {
     o.limits.connectionsPerAddress = static_cast<int>(numbers[1].value);
     o.limits.bodyBytes = static_cast<size_t>(numbers[2].value);
     o.threads = static_cast<int>(numbers[3].value);
+    o.limits.connections = static_cast<int>(numbers[5].value);
 
     // The signals are taken by sigwait below, not by a handler.
     sigset_t signals;

@@ -73,11 +73,14 @@ bool Server::Start(std::string& error) {
     m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool);
     m_service = std::make_unique<GameService>(*m_storage, *m_ingest, clock);
     GameService* service = m_service.get();
+    ListenLimits gameLimits = m_options.limits;
+    if (gameLimits.connections <= 0) gameLimits.connections = DefaultConnectionLimit(kOperatorConnections);
     m_game = std::make_unique<HttpListener>(
-        m_io, m_options.limits, [service](HttpRequest r, Reply reply) { service->Handle(std::move(r), std::move(reply)); },
+        m_io, gameLimits, [service](HttpRequest r, Reply reply) { service->Handle(std::move(r), std::move(reply)); },
         [service](const std::string& peer, uint64_t length) { service->RefusedTooLarge(peer, length); });
     ListenLimits operatorLimits = m_options.limits;
     operatorLimits.bodyBytes = kOperatorBodyBytes;
+    operatorLimits.connections = kOperatorConnections;
     HttpHandler operatorHandler = m_options.operatorSite ? m_options.operatorSite(*m_storage) : HttpHandler{};
     if (!operatorHandler) {
         operatorHandler = [](HttpRequest, Reply reply) { reply(PlainResponse(404, "no operator page in this server")); };
@@ -85,6 +88,9 @@ bool Server::Start(std::string& error) {
     m_operator = std::make_unique<HttpListener>(m_io, operatorLimits, std::move(operatorHandler));
     if (tls) m_operator->UseTls(std::move(tls));
     if (!m_game->Listen(gameHost, gamePort, error) || !m_operator->Listen(operatorHost, operatorPort, error)) return false;
+    // Nothing is accepted before the threads run: the names may wait for the ports.
+    m_game->UseLog(m_options.log, "game listener on port " + std::to_string(m_game->port()));
+    m_operator->UseLog(m_options.log, "operator listener on port " + std::to_string(m_operator->port()));
     if (!m_options.portFile.empty()) {
         const std::string temp = m_options.portFile + ".tmp";
         {

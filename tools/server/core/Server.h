@@ -12,6 +12,7 @@
 #include "server/GameService.h"
 #include "server/HttpListener.h"
 #include "server/Ingest.h"
+#include "server/Log.h"
 #include "server/Storage.h"
 
 namespace server {
@@ -25,14 +26,17 @@ struct ServerOptions {
     std::string tlsCert, tlsKey;  // PEM files: the operator listener over TLS, which may then leave loopback
     std::string portFile;  // "game PORT\noperator PORT\n" once listening
     int64_t clockOffset = 0;
-    ListenLimits limits;
+    ListenLimits limits;  // the game listener's; connections 0: DefaultConnectionLimit
     int threads = 2;
+    Log log = StderrLog();
     // Makes the operator listener's handler over the opened storage; unset, that listener answers 404.
     std::function<HttpHandler(Storage&)> operatorSite;
 };
 
 // The operator page's forms (the odds editor's is some 15 KB) within this, whatever the game's upload limit.
 inline constexpr size_t kOperatorBodyBytes = 1u << 20;
+// The operator listener's connections, apart from the game's: a flood of the game's leaves the page reachable.
+inline constexpr int kOperatorConnections = 32;
 
 class Server {
 public:
