@@ -70,7 +70,7 @@ bool Server::Start(std::string& error) {
         error = "cannot parse the stored uploads again";
         return false;
     }
-    m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool);
+    m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool, m_options.log);
     m_service = std::make_unique<GameService>(*m_storage, *m_ingest, clock);
     GameService* service = m_service.get();
     ListenLimits gameLimits = m_options.limits;
