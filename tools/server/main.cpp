@@ -37,6 +37,9 @@ constexpr const char* kUsageOptions =
     "  --game-listen HOST:PORT       the game's services (default 127.0.0.1:8080; port 0: any free one)\n"
     "  --operator-listen HOST:PORT   the operator page (default 127.0.0.1:8081): loopback only without TLS\n"
     "  --tls-cert FILE --tls-key FILE   PEM certificate chain and key: the operator page over TLS\n"
+    "  --operator-origin URL[,URL...]   where browsers reach the operator page, e.g. https://ops.example:8443;\n"
+    "                      other Host headers are refused (default: the operator listener's address and port,\n"
+    "                      and localhost on loopback; required when it listens on every address)\n"
     "  --port-file FILE    written with the ports listened on\n"
     "  --clock-offset SECONDS        added to the time served and stored\n"
     "  --max-connections-per-address N (default 64)   --max-upload-bytes N (default 4194304)\n"
@@ -93,12 +96,7 @@ std::string DefaultOddsFile() {
 int64_t Now() { return server::SystemClock()(); }
 
 // The setup link is a credential: it goes to a terminal only, never to a redirected stream or a log file.
-void AnnounceSetup(site::OperatorSite& page, const server::ServerOptions& o, uint16_t port) {
-    std::string host;
-    uint16_t ignored = 0;
-    server::SplitHostPort(o.operatorListen, host, ignored);
-    if (host.find(':') != std::string::npos) host = "[" + host + "]";
-    const std::string base = (o.tlsCert.empty() ? "http://" : "https://") + host + ":" + std::to_string(port);
+void AnnounceSetup(site::OperatorSite& page, const std::string& base) {
     if (isatty(STDERR_FILENO)) return page.AnnounceSetup(base, std::cerr);
     std::ofstream tty("/dev/tty");
     if (tty) return page.AnnounceSetup(base, tty);
@@ -112,7 +110,7 @@ int Serve(const Args& a) {
     server::ServerOptions o;
     const std::map<std::string, std::string>& f = a.flags;
     static const char* known[] = {"--database", "--spool", "--odds-file", "--game-listen", "--operator-listen",
-                                  "--tls-cert", "--tls-key", "--port-file", "--clock-offset",
+                                  "--tls-cert", "--tls-key", "--operator-origin", "--port-file", "--clock-offset",
                                   "--max-connections-per-address", "--max-connections", "--max-upload-bytes", "--threads",
                                   "--preview-players"};
     for (const auto& [flag, value] : f) {
@@ -131,6 +129,11 @@ int Serve(const Args& a) {
     o.tlsCert = get("--tls-cert", "");
     o.tlsKey = get("--tls-key", "");
     o.portFile = get("--port-file", "");
+    for (std::string origins = get("--operator-origin", ""); !origins.empty();) {
+        const size_t comma = origins.find(',');
+        o.operatorOrigins.push_back(origins.substr(0, comma));
+        origins = comma == std::string::npos ? "" : origins.substr(comma + 1);
+    }
     struct NumberFlag {
         const char* flag;
         int64_t least, most;
@@ -169,15 +172,17 @@ int Serve(const Args& a) {
     pageOptions.clockOffset = o.clockOffset;
     pageOptions.database = o.database;
     pageOptions.preview.players = static_cast<int>(numbers[4].value);
-    o.operatorSite = [&page, pageOptions](server::Storage& storage) {
-        page = std::make_unique<site::OperatorSite>(storage, pageOptions);
+    o.operatorSite = [&page, pageOptions](server::Storage& storage, const std::vector<std::string>& origins) {
+        site::OperatorSiteOptions options = pageOptions;
+        options.origins = origins;
+        page = std::make_unique<site::OperatorSite>(storage, options);
         return page->Handler();
     };
     server::Server s(o);
     std::string error;
     if (!s.Start(error)) return Fail(error);
     std::cerr << "mirefin-server: game on " << s.gamePort() << ", operator on " << s.operatorPort() << "\n";
-    AnnounceSetup(*page, o, s.operatorPort());
+    AnnounceSetup(*page, s.operatorOrigins().front());
     int got = 0;
     sigwait(&signals, &got);
     s.Stop();
