@@ -89,6 +89,22 @@ TEST_F(SiteTest, SessionCookieIsHttpOnlyStrictAndSecureOnlyUnderTls) {
     }
 }
 
+TEST_F(SiteTest, TransportSecurityIsAskedForOnlyUnderTls) {
+    for (bool tls : {false, true}) {
+        config.tls = tls;
+        SetUp();
+        Request misdirected = Make("GET", "/login");
+        misdirected.headers["host"] = "evil.example";
+        const Response answers[] = {site->Handle(Make("GET", "/login")), site->Handle(Make("GET", "/nowhere")),
+                                    site->Handle(Make("POST", "/login", "name=viewer&password=wrong")),
+                                    site->Handle(misdirected)};
+        for (const Response& r : answers) {
+            SCOPED_TRACE(std::to_string(r.status) + (tls ? " over TLS" : " plain"));
+            EXPECT_EQ(r.Header("Strict-Transport-Security"), tls ? "max-age=31536000" : "");
+        }
+    }
+}
+
 TEST_F(SiteTest, RefusesChangesWithABadTokenOrFromAnotherOrigin) {
     const test::LoggedIn in = Login("publisher");
     const std::string rollback = "version=1&base=1";

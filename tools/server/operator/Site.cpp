@@ -332,6 +332,8 @@ Response Site::Handle(const Request& r) {
         }
     }
     SecureHeaders(out);
+    // Over TLS the browser is told to come back over TLS only, for a year: no plain first request to intercept.
+    if (m_config.tls) out.headers.emplace_back("Strict-Transport-Security", "max-age=31536000");
     if (r.method == "HEAD") out.body.clear();
     return out;
 }

@@ -75,6 +75,7 @@ private:
 };
 
 // The headers every answer carries: a strict policy (no script anywhere), no sniffing, no referrer, no cache.
+// Over TLS, Strict-Transport-Security is added beside them.
 void SecureHeaders(Response& r);
 
 }  // namespace oper
