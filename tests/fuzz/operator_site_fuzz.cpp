@@ -35,7 +35,7 @@ struct World {
     oper::FixedFigures figures;
     oper::FormulaPreviewer previewer;
     oper::Accounts accounts{operators, sessions, setup, audit, oper::PasswordLimits::Interactive()};
-    oper::Site site{{false, "http://127.0.0.1:1"},
+    oper::Site site{{false, {"http://127.0.0.1:1"}},
                     {accounts, operators, audit, versions, drafts, figures, previewer, clock}};
     std::string cookie, csrf;
 };
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.query = input.substr(1, 64);
     r.body = "csrf=" + world->csrf + "&" + input.substr(1);
     r.headers["origin"] = "http://127.0.0.1:1";
+    r.headers["host"] = "127.0.0.1:1";
     r.headers["cookie"] = world->cookie;
     r.peer = "::1";
     const oper::Response out = world->site.Handle(r);

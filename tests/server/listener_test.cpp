@@ -204,10 +204,23 @@ TEST(TlsServer, TheOperatorPageLeavesLoopbackOnlyUnderTls) {
         EXPECT_FALSE(plain.Start(error));
         EXPECT_NE(error.find("loopback"), std::string::npos) << error;
     }
+    {
+        // On every address, no address of its own tells browsers where the page is.
+        server::ServerOptions o;
+        o.database = db.target();
+        o.operatorListen = "0.0.0.0:0";
+        o.tlsCert = Files().cert;
+        o.tlsKey = Files().key;
+        server::Server unnamed(o);
+        std::string error;
+        EXPECT_FALSE(unnamed.Start(error));
+        EXPECT_NE(error.find("--operator-origin"), std::string::npos) << error;
+    }
     test::TestServer s(db, [](server::ServerOptions& o) {
         o.operatorListen = "0.0.0.0:0";
         o.tlsCert = Files().cert;
         o.tlsKey = Files().key;
+        o.operatorOrigins = {"https://ops.example:8443"};
     });
     ASSERT_TRUE(s.started());
     EXPECT_TRUE(s.server().operatorSecure());

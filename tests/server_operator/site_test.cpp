@@ -89,6 +89,22 @@ TEST_F(SiteTest, SessionCookieIsHttpOnlyStrictAndSecureOnlyUnderTls) {
     }
 }
 
+TEST_F(SiteTest, TransportSecurityIsAskedForOnlyUnderTls) {
+    for (bool tls : {false, true}) {
+        config.tls = tls;
+        SetUp();
+        Request misdirected = Make("GET", "/login");
+        misdirected.headers["host"] = "evil.example";
+        const Response answers[] = {site->Handle(Make("GET", "/login")), site->Handle(Make("GET", "/nowhere")),
+                                    site->Handle(Make("POST", "/login", "name=viewer&password=wrong")),
+                                    site->Handle(misdirected)};
+        for (const Response& r : answers) {
+            SCOPED_TRACE(std::to_string(r.status) + (tls ? " over TLS" : " plain"));
+            EXPECT_EQ(r.Header("Strict-Transport-Security"), tls ? "max-age=31536000" : "");
+        }
+    }
+}
+
 TEST_F(SiteTest, RefusesChangesWithABadTokenOrFromAnotherOrigin) {
     const test::LoggedIn in = Login("publisher");
     const std::string rollback = "version=1&base=1";
@@ -122,6 +138,50 @@ TEST_F(SiteTest, RefusesChangesWithABadTokenOrFromAnotherOrigin) {
     Request login = Make("POST", "/login", "name=viewer&password=" + UrlEncode(test::kPassword));
     login.headers["origin"] = "http://evil.example";
     EXPECT_EQ(site->Handle(login).status, 403);
+    EXPECT_EQ(versions.List().size(), 1u);
+}
+
+// The page is served at its configured origins only: a Host header naming anything else (another name that
+// resolves here) is refused before any route, and a change's Origin must be one of them, whatever Host says.
+class OriginsTest : public test::SiteFixture {
+protected:
+    OriginsTest() : SiteFixture({false, {"http://127.0.0.1:8081", "http://localhost:8081"}}) {}
+};
+
+TEST_F(OriginsTest, OnlyTheConfiguredHostsAndOriginsAreServed) {
+    const test::LoggedIn in = Login("publisher");
+    struct Case {
+        const char* host;    // "-" for none
+        const char* origin;  // "-" for none
+        int get, post;       // GET /login; POST /rollback with a good form token (422: reached the route)
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8081", "http://127.0.0.1:8081", 200, 422},
+        {"localhost:8081", "http://localhost:8081", 200, 422},
+        {"LocalHost:8081", "http://LOCALHOST:8081", 200, 422},
+        {"127.0.0.1:8081", "http://localhost:8081", 200, 422},  // both are this page
+        {"evil.example", "http://evil.example", 421, 421},      // Host and Origin agree, but on another name
+        {"evil.example:8081", "http://evil.example:8081", 421, 421},
+        {"127.0.0.1:8081", "http://evil.example", 200, 403},
+        {"127.0.0.1:9999", "http://127.0.0.1:9999", 421, 421},
+        {"127.0.0.1", "http://127.0.0.1", 421, 421},
+        {"-", "http://127.0.0.1:8081", 421, 421},
+        {"127.0.0.1:8081", "https://127.0.0.1:8081", 200, 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Host ") + c.host + ", Origin " + c.origin);
+        Request get = Make("GET", "/login");
+        Request post = Make("POST", "/rollback", "csrf=" + in.csrf + "&version=9&base=1", in.cookie);
+        for (Request* r : {&get, &post}) {
+            if (std::string(c.host) == "-") r->headers.erase("host");
+            else r->headers["host"] = c.host;
+        }
+        post.headers["origin"] = c.origin;
+        const Response got = site->Handle(get);
+        EXPECT_EQ(got.status, c.get);
+        EXPECT_EQ(got.Header("Content-Security-Policy").empty(), false);  // refusals carry the strict headers too
+        EXPECT_EQ(site->Handle(post).status, c.post);
+    }
     EXPECT_EQ(versions.List().size(), 1u);
 }
 
@@ -223,7 +283,7 @@ TEST(SetupRoute, MakesTheFirstAdminOnceAndLogsIn) {
     FixedFigures figures;
     FormulaPreviewer previewer;
     Accounts accounts(operators, sessions, setup, audit, PasswordLimits::Interactive());
-    Site site({false, test::kOrigin}, {accounts, operators, audit, versions, drafts, figures, previewer, clock});
+    Site site({false, {test::kOrigin}}, {accounts, operators, audit, versions, drafts, figures, previewer, clock});
     const std::string token = *accounts.IssueSetupToken(clock.now);
     auto request = [&](const std::string& method, const std::string& path, const std::string& body) {
         Request r;
@@ -232,6 +292,7 @@ TEST(SetupRoute, MakesTheFirstAdminOnceAndLogsIn) {
         if (path.find('?') != std::string::npos) r.query = path.substr(path.find('?') + 1);
         r.body = body;
         r.headers["origin"] = test::kOrigin;
+        r.headers["host"] = "127.0.0.1:8081";
         return site.Handle(r);
     };
     EXPECT_EQ(request("GET", "/setup?token=" + token, "").status, 200);

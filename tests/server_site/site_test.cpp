@@ -27,8 +27,10 @@ protected:
     ServedSite()
         : db(GetParam()), served(db, [this](server::ServerOptions& o) {
               o.oddsFile = std::string(MIREFIN_PACKAGE_DIR) + "/GLData.data";
-              o.operatorSite = [this](server::Storage& s) {
-                  page = std::make_unique<site::OperatorSite>(s, site::OperatorSiteOptions{});
+              o.operatorSite = [this](server::Storage& s, const std::vector<std::string>& origins) {
+                  site::OperatorSiteOptions options;
+                  options.origins = origins;
+                  page = std::make_unique<site::OperatorSite>(s, options);
                   return page->Handler();
               };
           }) {}
@@ -215,6 +217,76 @@ TEST_P(ServedSite, ConsoleChangesEndThePagesSessions) {
     EXPECT_TRUE(served.storage().Exec("SELECT token_hash FROM sessions").rows.empty());
 }
 
+// By default the page answers at the listener's own address and at localhost only, whatever Host and Origin
+// say together.
+TEST_P(ServedSite, AnswersOnlyAtItsOwnAddress) {
+    ASSERT_TRUE(served.started());
+    AddOperator("ed", "editor");
+    const std::string port = std::to_string(served.server().operatorPort());
+    EXPECT_EQ(served.server().operatorOrigins(),
+              (std::vector<std::string>{"http://127.0.0.1:" + port, "http://localhost:" + port}));
+    const struct {
+        std::string host, origin;
+        int status;
+    } cases[] = {
+        {"127.0.0.1:" + port, "http://127.0.0.1:" + port, 303},
+        {"localhost:" + port, "http://localhost:" + port, 303},
+        {"evil.example", "http://evil.example", 421},
+        {"evil.example:" + port, "http://evil.example:" + port, 421},
+        {"127.0.0.1:" + port, "http://evil.example", 403},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Host " + c.host + ", Origin " + c.origin);
+        httplib::Client client("127.0.0.1", served.server().operatorPort());
+        client.set_read_timeout(30);
+        httplib::Result r = client.Post("/login", {{"Host", c.host}, {"Origin", c.origin}},
+                                        "name=ed&password=" + oper::UrlEncode(kPassword), "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServedSite, testing::Values(Backend::Sqlite, Backend::Postgres), test::BackendName);
+
+// Named origins replace the listener's own address: written as browsers write them, and nothing else served.
+TEST(OperatorOrigins, NamedOnesAreTheOnlyHostsServed) {
+    test::TestDatabase db(Backend::Sqlite);
+    std::unique_ptr<site::OperatorSite> page;
+    test::TestServer served(db, [&](server::ServerOptions& o) {
+        o.operatorOrigins = {"HTTP://Ops.Example:80/", "http://[::1]:8081"};
+        o.operatorSite = [&](server::Storage& s, const std::vector<std::string>& origins) {
+            site::OperatorSiteOptions options;
+            options.origins = origins;
+            page = std::make_unique<site::OperatorSite>(s, options);
+            return page->Handler();
+        };
+    });
+    ASSERT_TRUE(served.started());
+    EXPECT_EQ(served.server().operatorOrigins(), (std::vector<std::string>{"http://ops.example", "http://[::1]:8081"}));
+    httplib::Client client("127.0.0.1", served.server().operatorPort());
+    const std::string own = "127.0.0.1:" + std::to_string(served.server().operatorPort());
+    for (const auto& [host, status] : std::vector<std::pair<std::string, int>>{
+             {"ops.example", 200}, {"OPS.example", 200}, {"[::1]:8081", 200}, {own, 421}, {"ops.example:80", 421}}) {
+        SCOPED_TRACE(host);
+        httplib::Result r = client.Get("/login", {{"Host", host}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, status);
+    }
+    served.server().Stop();
+    page.reset();
+
+    for (const char* bad : {"ops.example", "ftp://ops.example", "https://ops.example/path", "https://", "https://a:0",
+                            "https://a:x", "https://user@ops.example"}) {
+        SCOPED_TRACE(bad);
+        server::ServerOptions o;
+        o.database = db.target();
+        o.gameListen = o.operatorListen = "127.0.0.1:0";
+        o.operatorOrigins = {bad};
+        server::Server s(o);
+        std::string error;
+        EXPECT_FALSE(s.Start(error));
+        EXPECT_NE(error.find("--operator-origin"), std::string::npos) << error;
+    }
+}
 
 }  // namespace

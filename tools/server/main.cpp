@@ -37,9 +37,14 @@ constexpr const char* kUsageOptions =
     "  --game-listen HOST:PORT       the game's services (default 127.0.0.1:8080; port 0: any free one)\n"
     "  --operator-listen HOST:PORT   the operator page (default 127.0.0.1:8081): loopback only without TLS\n"
     "  --tls-cert FILE --tls-key FILE   PEM certificate chain and key: the operator page over TLS\n"
+    "  --operator-origin URL[,URL...]   where browsers reach the operator page, e.g. https://ops.example:8443;\n"
+    "                      other Host headers are refused (default: the operator listener's address and port,\n"
+    "                      and localhost on loopback; required when it listens on every address)\n"
     "  --port-file FILE    written with the ports listened on\n"
     "  --clock-offset SECONDS        added to the time served and stored\n"
     "  --max-connections-per-address N (default 64)   --max-upload-bytes N (default 4194304)\n"
+    "  --max-connections N the game's connections open at once, past which new ones are closed (default: the\n"
+    "                      descriptor limit less a margin and the operator listener's 32)\n"
     "  --threads N         network threads (default 2)\n"
     "  --preview-players N players a zone in the operator page's previews (default 10000, of 1000 plays)\n";
 
@@ -91,12 +96,7 @@ std::string DefaultOddsFile() {
 int64_t Now() { return server::SystemClock()(); }
 
 // The setup link is a credential: it goes to a terminal only, never to a redirected stream or a log file.
-void AnnounceSetup(site::OperatorSite& page, const server::ServerOptions& o, uint16_t port) {
-    std::string host;
-    uint16_t ignored = 0;
-    server::SplitHostPort(o.operatorListen, host, ignored);
-    if (host.find(':') != std::string::npos) host = "[" + host + "]";
-    const std::string base = (o.tlsCert.empty() ? "http://" : "https://") + host + ":" + std::to_string(port);
+void AnnounceSetup(site::OperatorSite& page, const std::string& base) {
     if (isatty(STDERR_FILENO)) return page.AnnounceSetup(base, std::cerr);
     std::ofstream tty("/dev/tty");
     if (tty) return page.AnnounceSetup(base, tty);
@@ -110,8 +110,8 @@ int Serve(const Args& a) {
     server::ServerOptions o;
     const std::map<std::string, std::string>& f = a.flags;
     static const char* known[] = {"--database", "--spool", "--odds-file", "--game-listen", "--operator-listen",
-                                  "--tls-cert", "--tls-key", "--port-file", "--clock-offset",
-                                  "--max-connections-per-address", "--max-upload-bytes", "--threads",
+                                  "--tls-cert", "--tls-key", "--operator-origin", "--port-file", "--clock-offset",
+                                  "--max-connections-per-address", "--max-connections", "--max-upload-bytes", "--threads",
                                   "--preview-players"};
     for (const auto& [flag, value] : f) {
         if (std::find(std::begin(known), std::end(known), flag) == std::end(known)) return Fail("unknown option " + flag);
@@ -129,6 +129,11 @@ int Serve(const Args& a) {
     o.tlsCert = get("--tls-cert", "");
     o.tlsKey = get("--tls-key", "");
     o.portFile = get("--port-file", "");
+    for (std::string origins = get("--operator-origin", ""); !origins.empty();) {
+        const size_t comma = origins.find(',');
+        o.operatorOrigins.push_back(origins.substr(0, comma));
+        origins = comma == std::string::npos ? "" : origins.substr(comma + 1);
+    }
     struct NumberFlag {
         const char* flag;
         int64_t least, most;
@@ -137,7 +142,8 @@ int Serve(const Args& a) {
                    {"--max-connections-per-address", 1, 1 << 20, o.limits.connectionsPerAddress},
                    {"--max-upload-bytes", 0, int64_t{1} << 32, static_cast<int64_t>(o.limits.bodyBytes)},
                    {"--threads", 1, 256, o.threads},
-                   {"--preview-players", 1, 1000000, server::PreviewSettings{}.players}};
+                   {"--preview-players", 1, 1000000, server::PreviewSettings{}.players},
+                   {"--max-connections", 1, 1 << 20, 0}};
     for (NumberFlag& n : numbers) {
         auto it = f.find(n.flag);
         if (it == f.end()) continue;
@@ -150,6 +156,7 @@ int Serve(const Args& a) {
     o.limits.connectionsPerAddress = static_cast<int>(numbers[1].value);
     o.limits.bodyBytes = static_cast<size_t>(numbers[2].value);
     o.threads = static_cast<int>(numbers[3].value);
+    o.limits.connections = static_cast<int>(numbers[5].value);
 
     // The signals are taken by sigwait below, not by a handler.
     sigset_t signals;
@@ -165,15 +172,17 @@ int Serve(const Args& a) {
     pageOptions.clockOffset = o.clockOffset;
     pageOptions.database = o.database;
     pageOptions.preview.players = static_cast<int>(numbers[4].value);
-    o.operatorSite = [&page, pageOptions](server::Storage& storage) {
-        page = std::make_unique<site::OperatorSite>(storage, pageOptions);
+    o.operatorSite = [&page, pageOptions](server::Storage& storage, const std::vector<std::string>& origins) {
+        site::OperatorSiteOptions options = pageOptions;
+        options.origins = origins;
+        page = std::make_unique<site::OperatorSite>(storage, options);
         return page->Handler();
     };
     server::Server s(o);
     std::string error;
     if (!s.Start(error)) return Fail(error);
     std::cerr << "mirefin-server: game on " << s.gamePort() << ", operator on " << s.operatorPort() << "\n";
-    AnnounceSetup(*page, o, s.operatorPort());
+    AnnounceSetup(*page, s.operatorOrigins().front());
     int got = 0;
     sigwait(&signals, &got);
     s.Stop();

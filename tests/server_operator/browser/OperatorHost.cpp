@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot listen on 127.0.0.1\n";
         return 1;
     }
-    oper::Site site({false, "http://127.0.0.1:" + std::to_string(port)},
+    oper::Site site({false, {"http://127.0.0.1:" + std::to_string(port)}},
                     {accounts, operators, audit, versions, drafts, figures, previewer, clock});
     std::mutex lock;  // the site and its stores are single-threaded; the server is not
     auto handle = [&](const httplib::Request& in, httplib::Response& out, const std::string& body) {

@@ -35,7 +35,7 @@ struct LoggedIn {
 
 class SiteFixture : public ::testing::Test {
 protected:
-    explicit SiteFixture(SiteConfig config = {false, kOrigin}) : config(std::move(config)) {}
+    explicit SiteFixture(SiteConfig config = {false, {kOrigin}}) : config(std::move(config)) {}
 
     void SetUp() override {
         for (Role role : {Role::Viewer, Role::Editor, Role::Publisher, Role::Admin})

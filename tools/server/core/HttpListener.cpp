@@ -4,6 +4,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <type_traits>
@@ -27,18 +30,38 @@ struct HttpListener::Shared {
     HttpHandler handler;
     TooLarge tooLarge;
     std::shared_ptr<asio::ssl::context> tls;  // null: plain HTTP
+    Log log;
+    std::string name = "listener";
     std::mutex mutex;
     std::map<std::string, int> perAddress;  // open connections by remote address
+    int open = 0;                           // from all addresses
+    Streak full;                            // refusals past the limit of all addresses
 
     bool Enter(const std::string& peer) {
         std::lock_guard<std::mutex> lock(mutex);
-        int& n = perAddress[peer];
-        if (n >= limits.connectionsPerAddress) return false;
-        ++n;
+        if (limits.connections > 0 && open >= limits.connections) {
+            if (full.Fail() && log) {
+                log(name + ": " + std::to_string(open) + " connections open, as many as it takes; refusing new ones");
+            }
+            return false;
+        }
+        auto it = perAddress.find(peer);
+        if (it != perAddress.end() && it->second >= limits.connectionsPerAddress) return false;
+        if (full.running()) {
+            const uint64_t refused = full.count();
+            const int64_t ms = full.End();
+            if (log) {
+                log(name + ": taking connections again; " + std::to_string(refused) + " refused over " +
+                    std::to_string(ms) + " ms");
+            }
+        }
+        ++perAddress[peer];
+        ++open;
         return true;
     }
     void Leave(const std::string& peer) {
         std::lock_guard<std::mutex> lock(mutex);
+        --open;
         auto it = perAddress.find(peer);
         if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
     }
@@ -182,7 +205,7 @@ private:
 }  // namespace
 
 HttpListener::HttpListener(asio::io_context& io, ListenLimits limits, HttpHandler handler, TooLarge tooLarge)
-    : m_io(io), m_acceptor(asio::make_strand(io)), m_shared(std::make_shared<Shared>()) {
+    : m_io(io), m_acceptor(asio::make_strand(io)), m_pause(m_acceptor.get_executor()), m_shared(std::make_shared<Shared>()) {
     m_shared->limits = limits;
     m_shared->handler = std::move(handler);
     m_shared->tooLarge = std::move(tooLarge);
@@ -193,6 +216,11 @@ HttpListener::~HttpListener() { Close(); }
 void HttpListener::UseTls(std::shared_ptr<asio::ssl::context> tls) { m_shared->tls = std::move(tls); }
 
 bool HttpListener::tls() const { return m_shared->tls != nullptr; }
+
+void HttpListener::UseLog(Log log, std::string name) {
+    m_shared->log = std::move(log);
+    m_shared->name = std::move(name);
+}
 
 bool HttpListener::Listen(const std::string& host, uint16_t port, std::string& error) {
     beast::error_code ec;
@@ -218,11 +246,45 @@ bool HttpListener::Listen(const std::string& host, uint16_t port, std::string& e
 void HttpListener::Close() {
     beast::error_code ignored;
     m_acceptor.close(ignored);
+    m_pause.cancel();
 }
+
+namespace {
+
+// The process (or the system) is out of descriptors or of socket memory: nothing can be accepted until some go.
+bool OutOfDescriptors(const beast::error_code& ec) {
+    namespace errc = boost::system::errc;
+    return ec == errc::too_many_files_open || ec == errc::too_many_files_open_in_system ||
+           ec == errc::no_buffer_space || ec == errc::not_enough_memory;
+}
+
+constexpr std::chrono::milliseconds kDescriptorPause{100};
+
+}  // namespace
 
 void HttpListener::Accept() {
     m_acceptor.async_accept(asio::make_strand(m_io), [this, shared = m_shared](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;  // closed
+        if (OutOfDescriptors(ec)) {
+            // The connection stays queued and the next accept would be told the same at once: wait for some to go.
+            if (m_outOfDescriptors.Fail() && shared->log) {
+                shared->log(shared->name + ": cannot accept (" + ec.message() + "); trying again every " +
+                            std::to_string(kDescriptorPause.count()) + " ms");
+            }
+            m_pause.expires_after(kDescriptorPause);
+            m_pause.async_wait([this](beast::error_code waited) {
+                if (!waited && m_acceptor.is_open()) Accept();
+            });
+            return;
+        }
+        if (!ec && m_outOfDescriptors.running()) {
+            const uint64_t failed = m_outOfDescriptors.count();
+            const int64_t ms = m_outOfDescriptors.End();
+            if (shared->log) {
+                shared->log(shared->name + ": accepting again; " + std::to_string(failed) +
+                            " accepts failed for want of descriptors over " + std::to_string(ms) + " ms");
+            }
+        }
         if (!ec) {
             beast::error_code ignored;
             const tcp::endpoint remote = socket.remote_endpoint(ignored);
@@ -230,7 +292,7 @@ void HttpListener::Accept() {
             socket.set_option(tcp::no_delay(true), ignored);
             std::string peer = remote.address().to_string();
             if (!shared->Enter(peer)) {
-                socket.close(ignored);  // refused: too many from this address
+                socket.close(ignored);  // refused: too many from this address, or from all
             } else if (shared->tls) {
                 std::make_shared<Session<TlsStream>>(std::move(socket), shared, std::move(peer), *shared->tls)->Start();
             } else {
@@ -254,6 +316,18 @@ bool SplitHostPort(const std::string& text, std::string& host, uint16_t& port) {
     beast::error_code bad;
     asio::ip::make_address(host, bad);
     return !bad;
+}
+
+int DefaultConnectionLimit(int operatorConnections) {
+    // The storage's files and connections, the spool, the event loop's own and a few besides.
+    constexpr int64_t kMargin = 64;
+    constexpr int64_t kMost = 1 << 20;
+    rlimit limit{};
+    int64_t descriptors = kMost;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        descriptors = static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur, kMost));
+    }
+    return static_cast<int>(std::clamp<int64_t>(descriptors - kMargin - operatorConnections, 16, kMost));
 }
 
 bool IsLoopback(const std::string& host) {

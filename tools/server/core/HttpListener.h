@@ -1,13 +1,15 @@
 // One listening socket, plain or TLS: accepts, reads requests within the limits, hands them to a handler, writes
 // its answers. Its limits: headers of 8 KiB (431), a request whole within its time-out (the TLS handshake
 // included; else closed), a body limit (413, at once when announced), and a number of connections a remote
-// address may hold at once (refused beyond it). A request that expects 100-continue gets it before its body is
-// read, when the body is within the limit.
+// address may hold at once and all addresses together (refused beyond either). A request that expects
+// 100-continue gets it before its body is read, when the body is within the limit. Out of descriptors, it stops
+// accepting for a moment rather than being told again at once of the connection it cannot take.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "server/Http.h"
+#include "server/Log.h"
 
 namespace server {
 
@@ -25,6 +28,7 @@ struct ListenLimits {
     size_t bodyBytes = 4u << 20;
     std::chrono::milliseconds requestTime{10000};
     int connectionsPerAddress = 64;
+    int connections = 0;  // open at once from all addresses; 0: no limit
     int backlog = 512;
 };
 
@@ -37,6 +41,8 @@ public:
     // Serves TLS under this context from the next Listen on (its requests come marked secure).
     void UseTls(std::shared_ptr<boost::asio::ssl::context> tls);
     bool tls() const;
+    // Where its failures are told, and the name it goes by there ("game listener").
+    void UseLog(Log log, std::string name);
     ~HttpListener();
 
     // Binds and listens; false with the reason when it cannot.
@@ -51,6 +57,8 @@ private:
 
     boost::asio::io_context& m_io;
     boost::asio::ip::tcp::acceptor m_acceptor;
+    boost::asio::steady_timer m_pause;  // out of descriptors: the wait before the next accept
+    Streak m_outOfDescriptors;          // on the acceptor's strand only
     std::shared_ptr<Shared> m_shared;
     uint16_t m_port = 0;
 };
@@ -58,5 +66,9 @@ private:
 // "HOST:PORT" (IPv6 in brackets); false when it is not one.
 bool SplitHostPort(const std::string& text, std::string& host, uint16_t& port);
 bool IsLoopback(const std::string& host);
+
+// The connections a server takes at once by default: what the process's descriptor limit leaves once the
+// storage, the spool, the operator listener's own connections and a margin have theirs.
+int DefaultConnectionLimit(int operatorConnections);
 
 }  // namespace server

@@ -9,9 +9,18 @@ namespace {
 // How often a non-empty spool is tried again while nothing arrives.
 constexpr auto kRetryInterval = std::chrono::seconds(1);
 
+std::string Count(uint64_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
-Ingest::Ingest(Storage& storage, std::string spoolPath) : m_storage(storage), m_spool(std::move(spoolPath)) {
+Ingest::Ingest(Storage& storage, std::string spoolPath, Log log)
+    : m_storage(storage), m_spool(std::move(spoolPath)), m_log(std::move(log)) {
+    if (const uint64_t torn = m_spool.DropTornTail()) {
+        Say("spool " + m_spool.path() + ": a record torn at its end (" + std::to_string(torn) +
+            " bytes, never acknowledged) dropped");
+    }
     m_thread = std::thread([this] { Loop(); });
 }
 
@@ -61,27 +70,75 @@ void Ingest::Loop() {
     }
 }
 
-bool Ingest::Replay() {
+bool Ingest::Replay(std::string& error) {
     if (m_spool.Empty()) return true;
-    if (!m_storage.Healthy() && !m_storage.Reconnect()) return false;
+    if (!m_storage.Healthy() && !m_storage.Reconnect()) {
+        error = "the database cannot be reached";
+        return false;
+    }
     // All of it or none: a partial replay would commit the first chunks twice after a later failure.
     const WriteBatch batch = m_spool.Read();
-    std::string error;
     if (!m_storage.Commit(batch, nullptr, error)) return false;
+    Say("spool " + m_spool.path() + " replayed: " + Count(batch.uploads.size(), "upload") + ", " +
+        Count(batch.oddsRequests.size(), "odds request") + " and " + Count(batch.refusals.size(), "refused upload") +
+        " stored");
+    Committed();
     // Past this point a crash replays the spool again: the repeats are found as duplicates.
-    return m_spool.Clear();
+    if (m_spool.Clear()) return true;
+    error = "the spool cannot be emptied";
+    Say("spool " + m_spool.path() + " cannot be emptied: its uploads will be stored again, flagged as duplicates");
+    return false;
+}
+
+void Ingest::CommitFailed(const std::string& error) {
+    if (!m_commits.Fail()) return;
+    m_spooledUploads = m_refusedUploads = 0;
+    Say("storage: cannot commit (" + error + "); uploads go to the spool " + m_spool.path() + " until it can");
+}
+
+void Ingest::Committed() {
+    if (!m_commits.running()) return;
+    const int64_t ms = m_commits.End();
+    Say("storage: committing again after " + std::to_string(ms) + " ms; meanwhile spooled " +
+        Count(m_spooledUploads, "upload") + ", answered 503 to " + Count(m_refusedUploads, "upload"));
 }
 
 void Ingest::Write(WriteBatch batch, std::vector<Done> done) {
-    const bool spooled = !Replay();
-    if (batch.empty()) return;
+    std::lock_guard<std::mutex> lock(m_writing);
     std::string error;
+    const bool spooled = !Replay(error);
+    if (spooled) CommitFailed(error);
+    if (batch.empty()) return;
     if (!spooled && m_storage.Commit(batch, nullptr, error)) {
+        Committed();
+        if (m_unheld.running()) {
+            m_unheld.End();
+            Say("storage: uploads are stored again; meanwhile answered 503 to " + Count(m_unheldUploads, "upload") +
+                " and lost " + Count(m_lostRecords, "record") + " of requests");
+        }
         for (Done& d : done) d(200);
         return;
     }
+    if (!spooled) CommitFailed(error);
     // Not committed: everything waits in the spool, the uploads in their order behind what it holds already.
-    const bool kept = m_spool.Append(batch);
+    std::string spoolError;
+    const bool kept = m_spool.Append(batch, &spoolError);
+    if (kept) {
+        m_spooledUploads += batch.uploads.size();
+        if (m_unheld.running()) {
+            m_unheld.End();
+            Say("spool " + m_spool.path() + ": taking uploads again; meanwhile answered 503 to " +
+                Count(m_unheldUploads, "upload") + " and lost " + Count(m_lostRecords, "record") + " of requests");
+        }
+    } else {
+        m_refusedUploads += batch.uploads.size();
+        if (m_unheld.Fail()) {
+            m_unheldUploads = m_lostRecords = 0;
+            Say("spool " + m_spool.path() + ": cannot append (" + spoolError + "); uploads are answered 503");
+        }
+        m_unheldUploads += batch.uploads.size();
+        m_lostRecords += batch.oddsRequests.size() + batch.refusals.size();
+    }
     if (!spooled && !m_storage.Healthy()) m_storage.Reconnect();
     for (Done& d : done) d(kept ? 200 : 503);
 }

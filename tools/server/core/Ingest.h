@@ -1,6 +1,7 @@
 // The writer: one thread that commits everything waiting in one transaction (group commit), so an upload is
 // acknowledged after its commit without a sync of its own. Uploads the database refuses go to the spool;
-// the spool is replayed, in order and before anything newer, once the database takes writes again.
+// the spool is replayed, in order and before anything newer, once the database takes writes again. Each failure
+// is logged when it starts and when it ends, with what it cost, and each replay with what it stored.
 #pragma once
 
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/Log.h"
 #include "server/Spool.h"
 #include "server/Storage.h"
 
@@ -19,7 +21,8 @@ public:
     // Called on the writer thread: 200 once committed or spooled, 503 when neither held.
     using Done = std::function<void(int status)>;
 
-    Ingest(Storage& storage, std::string spoolPath);
+    // Drops a torn tail of the spool (logged) before the thread starts.
+    Ingest(Storage& storage, std::string spoolPath, Log log = {});
     ~Ingest();
     Ingest(const Ingest&) = delete;
     Ingest& operator=(const Ingest&) = delete;
@@ -37,10 +40,24 @@ public:
 
 private:
     void Loop();
-    bool Replay();
+    // False, with the reason, while the spool holds what the database does not take yet.
+    bool Replay(std::string& error);
+    void CommitFailed(const std::string& error);
+    void Committed();
+    void Say(const std::string& line) {
+        if (m_log) m_log(line);
+    }
 
     Storage& m_storage;
     Spool m_spool;
+    Log m_log;
+    std::mutex m_writing;  // one Write at a time: the thread's, or a test's
+    // Under m_writing: commits failing, with the uploads spooled and answered 503 meanwhile; nothing held (the
+    // spool failing too), with the uploads answered 503 and the records of requests lost meanwhile.
+    Streak m_commits;
+    uint64_t m_spooledUploads = 0, m_refusedUploads = 0;
+    Streak m_unheld;
+    uint64_t m_unheldUploads = 0, m_lostRecords = 0;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     WriteBatch m_waiting;

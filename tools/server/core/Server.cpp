@@ -1,6 +1,10 @@
 #include "server/Server.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -36,6 +40,55 @@ bool EnsureFirstVersion(Storage& storage, const std::string& oddsFile, int64_t n
     return false;
 }
 
+namespace {
+
+// Browsers leave a scheme's own port out of Origin and Host.
+std::string WithPort(const std::string& scheme, const std::string& host, uint16_t port) {
+    const bool usual = (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
+    return scheme + "://" + host + (usual ? "" : ":" + std::to_string(port));
+}
+
+// The operator listener's own address as bound, and localhost beside a loopback one.
+std::vector<std::string> DefaultOrigins(const boost::asio::ip::address& address, uint16_t port, bool tls) {
+    const std::string scheme = tls ? "https" : "http";
+    const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    std::vector<std::string> origins = {WithPort(scheme, host, port)};
+    if (address.is_loopback()) origins.push_back(WithPort(scheme, "localhost", port));
+    return origins;
+}
+
+}  // namespace
+
+bool NormalOrigin(const std::string& text, std::string& origin) {
+    std::string t = text;
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!t.empty() && t.back() == '/') t.pop_back();
+    const size_t mark = t.find("://");
+    if (mark == std::string::npos) return false;
+    const std::string scheme = t.substr(0, mark);
+    std::string authority = t.substr(mark + 3);
+    if ((scheme != "http" && scheme != "https") || authority.empty() ||
+        authority.find_first_of("/?#@ \t") != std::string::npos) {
+        return false;
+    }
+    // A port, when given, is digits after the last ':' that is not inside an IPv6 address's brackets.
+    const size_t colon = authority.rfind(':');
+    const size_t bracket = authority.rfind(']');
+    if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
+        const std::string digits = authority.substr(colon + 1);
+        unsigned port = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 65535 ||
+            colon == 0) {
+            return false;
+        }
+        origin = WithPort(scheme, authority.substr(0, colon), static_cast<uint16_t>(port));
+        return true;
+    }
+    origin = scheme + "://" + authority;
+    return true;
+}
+
 Server::Server(ServerOptions options) : m_options(std::move(options)) {}
 
 Server::~Server() { Stop(); }
@@ -51,6 +104,14 @@ bool Server::Start(std::string& error) {
         error = "--operator-listen: expected HOST:PORT, got \"" + m_options.operatorListen + "\"";
         return false;
     }
+    for (const std::string& given : m_options.operatorOrigins) {
+        std::string origin;
+        if (!NormalOrigin(given, origin)) {
+            error = "--operator-origin: expected http://HOST[:PORT] or https://HOST[:PORT], got \"" + given + "\"";
+            return false;
+        }
+        m_origins.push_back(origin);
+    }
     // The operator page leaves loopback only under TLS.
     std::shared_ptr<boost::asio::ssl::context> tls;
     if (!m_options.tlsCert.empty() || !m_options.tlsKey.empty()) {
@@ -59,6 +120,12 @@ bool Server::Start(std::string& error) {
     } else if (!IsLoopback(operatorHost)) {
         error = "--operator-listen " + m_options.operatorListen +
                 " is not a loopback address: the operator page goes beyond loopback only with --tls-cert and --tls-key";
+        return false;
+    }
+    const boost::asio::ip::address operatorAddress = boost::asio::ip::make_address(operatorHost);
+    if (m_origins.empty() && operatorAddress.is_unspecified()) {
+        error = "--operator-listen " + m_options.operatorListen +
+                " listens on every address: name where browsers reach the page with --operator-origin https://HOST:PORT";
         return false;
     }
     m_storage = OpenMigrated(m_options.database, error);
@@ -70,21 +137,30 @@ bool Server::Start(std::string& error) {
         error = "cannot parse the stored uploads again";
         return false;
     }
-    m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool);
+    m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool, m_options.log);
     m_service = std::make_unique<GameService>(*m_storage, *m_ingest, clock);
     GameService* service = m_service.get();
+    ListenLimits gameLimits = m_options.limits;
+    if (gameLimits.connections <= 0) gameLimits.connections = DefaultConnectionLimit(kOperatorConnections);
     m_game = std::make_unique<HttpListener>(
-        m_io, m_options.limits, [service](HttpRequest r, Reply reply) { service->Handle(std::move(r), std::move(reply)); },
+        m_io, gameLimits, [service](HttpRequest r, Reply reply) { service->Handle(std::move(r), std::move(reply)); },
         [service](const std::string& peer, uint64_t length) { service->RefusedTooLarge(peer, length); });
     ListenLimits operatorLimits = m_options.limits;
     operatorLimits.bodyBytes = kOperatorBodyBytes;
-    HttpHandler operatorHandler = m_options.operatorSite ? m_options.operatorSite(*m_storage) : HttpHandler{};
-    if (!operatorHandler) {
-        operatorHandler = [](HttpRequest, Reply reply) { reply(PlainResponse(404, "no operator page in this server")); };
-    }
-    m_operator = std::make_unique<HttpListener>(m_io, operatorLimits, std::move(operatorHandler));
+    operatorLimits.connections = kOperatorConnections;
+    m_operator = std::make_unique<HttpListener>(
+        m_io, operatorLimits, [this](HttpRequest r, Reply reply) { m_operatorHandler(std::move(r), std::move(reply)); });
+    const bool secure = tls != nullptr;
     if (tls) m_operator->UseTls(std::move(tls));
     if (!m_game->Listen(gameHost, gamePort, error) || !m_operator->Listen(operatorHost, operatorPort, error)) return false;
+    // Nothing is accepted before the threads run: the names may wait for the ports.
+    m_game->UseLog(m_options.log, "game listener on port " + std::to_string(m_game->port()));
+    m_operator->UseLog(m_options.log, "operator listener on port " + std::to_string(m_operator->port()));
+    if (m_origins.empty()) m_origins = DefaultOrigins(operatorAddress, m_operator->port(), secure);
+    if (m_options.operatorSite) m_operatorHandler = m_options.operatorSite(*m_storage, m_origins);
+    if (!m_operatorHandler) {
+        m_operatorHandler = [](HttpRequest, Reply reply) { reply(PlainResponse(404, "no operator page in this server")); };
+    }
     if (!m_options.portFile.empty()) {
         const std::string temp = m_options.portFile + ".tmp";
         {

@@ -12,6 +12,7 @@
 #include "server/GameService.h"
 #include "server/HttpListener.h"
 #include "server/Ingest.h"
+#include "server/Log.h"
 #include "server/Storage.h"
 
 namespace server {
@@ -23,16 +24,23 @@ struct ServerOptions {
     std::string gameListen = "127.0.0.1:8080";
     std::string operatorListen = "127.0.0.1:8081";
     std::string tlsCert, tlsKey;  // PEM files: the operator listener over TLS, which may then leave loopback
+    // Where browsers reach the operator page ("https://ops.example:8443"). None: the operator listener's own
+    // address as bound, and localhost beside a loopback one; a listener on every address must name them.
+    std::vector<std::string> operatorOrigins;
     std::string portFile;  // "game PORT\noperator PORT\n" once listening
     int64_t clockOffset = 0;
-    ListenLimits limits;
+    ListenLimits limits;  // the game listener's; connections 0: DefaultConnectionLimit
     int threads = 2;
-    // Makes the operator listener's handler over the opened storage; unset, that listener answers 404.
-    std::function<HttpHandler(Storage&)> operatorSite;
+    Log log = StderrLog();
+    // Makes the operator listener's handler over the opened storage, once it listens (origins: those allowed,
+    // the given or the default ones); unset, that listener answers 404.
+    std::function<HttpHandler(Storage&, const std::vector<std::string>& origins)> operatorSite;
 };
 
 // The operator page's forms (the odds editor's is some 15 KB) within this, whatever the game's upload limit.
 inline constexpr size_t kOperatorBodyBytes = 1u << 20;
+// The operator listener's connections, apart from the game's: a flood of the game's leaves the page reachable.
+inline constexpr int kOperatorConnections = 32;
 
 class Server {
 public:
@@ -46,6 +54,8 @@ public:
     uint16_t operatorPort() const { return m_operator ? m_operator->port() : 0; }
     // The operator page is served over TLS (its links are https).
     bool operatorSecure() const { return m_operator && m_operator->tls(); }
+    // The operator page's origins, once started; the first is the one its links use.
+    const std::vector<std::string>& operatorOrigins() const { return m_origins; }
     Storage& storage() { return *m_storage; }
 
 private:
@@ -55,12 +65,17 @@ private:
     std::unique_ptr<GameService> m_service;
     boost::asio::io_context m_io;
     std::unique_ptr<HttpListener> m_game, m_operator;
+    HttpHandler m_operatorHandler;  // set once the operator listener is bound, before any thread runs
+    std::vector<std::string> m_origins;
     std::vector<std::thread> m_threads;
     bool m_stopped = false;
 };
 
 // Opens and migrates, for the commands that work on the database alone. Null with one line in error.
 std::unique_ptr<Storage> OpenMigrated(const std::string& database, std::string& error);
+
+// "scheme://host[:port]" with the scheme and host in lower case; false when text is no such origin.
+bool NormalOrigin(const std::string& text, std::string& origin);
 
 // Version 1 from the package's odds file on a database that has no version yet.
 bool EnsureFirstVersion(Storage& storage, const std::string& oddsFile, int64_t now, std::string& error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -82,7 +83,7 @@ void Start(std::string& out, Kind kind, int64_t time, const std::string& peer) {
 
 }  // namespace
 
-bool Spool::Append(const WriteBatch& batch) {
+bool Spool::Append(const WriteBatch& batch, std::string* error) {
     std::string bytes;
     for (const IncomingUpload& u : batch.uploads) {
         Start(bytes, kUpload, u.time, u.peer);
@@ -102,13 +103,37 @@ bool Spool::Append(const WriteBatch& batch) {
         PutU64(bytes, static_cast<uint64_t>(r.length));
     }
     const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
+    const bool ok = sized && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) {
+        if (error) *error = std::strerror(errno);
+        // A part written (a full disk) would be a torn record with the next batch's appended behind it.
+        if (sized && ::ftruncate(fd, before.st_size) == 0) ::fsync(fd);
+    }
     ::close(fd);
     return ok;
 }
 
-WriteBatch Spool::Read() const {
+uint64_t Spool::DropTornTail() {
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) != 0) return 0;
+    uint64_t whole = 0;
+    Read(&whole);
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (whole >= size) return 0;
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const bool cut = ::ftruncate(fd, static_cast<off_t>(whole)) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return cut ? size - whole : 0;
+}
+
+WriteBatch Spool::Read(uint64_t* whole) const {
     std::ifstream in(m_path, std::ios::binary);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     WriteBatch batch;
@@ -146,6 +171,7 @@ WriteBatch Spool::Read() const {
         }
         at = next;
     }
+    if (whole) *whole = at;
     return batch;
 }
 

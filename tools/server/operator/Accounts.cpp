@@ -27,6 +27,11 @@ std::string_view AccountChangeText(AccountChange c) {
     return "";
 }
 
+Accounts::Accounts(OperatorStore& ops, SessionStore& sessions, SetupTokenStore& setup, AuditLog& audit,
+                   PasswordLimits limits)
+    : m_ops(ops), m_sessions(sessions), m_setup(setup), m_audit(audit), m_limits(limits),
+      m_standIn(HashPassword(NewToken(), limits).value_or("")) {}
+
 void Accounts::Audit(const Actor& who, int64_t now, std::string action, std::string detail) {
     m_audit.Append({now, who.name, who.from, std::move(action), std::move(detail)});
 }
@@ -34,12 +39,15 @@ void Accounts::Audit(const Actor& who, int64_t now, std::string action, std::str
 LoginResult Accounts::Login(const std::string& name, std::string_view password, const std::string& from,
                             int64_t now) {
     const Actor who{name, from};
+    // A lock, an unknown name and a disabled operator (not found) verify the stand-in: as slow as a wrong password.
     if (m_lockout.Locked(name, from, now)) {
+        VerifyPassword(m_standIn, password);
         Audit(who, now, "login refused", "locked");
         return {LoginOutcome::Locked, {}};
     }
     std::optional<Operator> op = m_ops.Find(name);
-    if (!op || !VerifyPassword(op->passwordHash, password)) {
+    const bool right = VerifyPassword(op ? op->passwordHash : m_standIn, password) && op;
+    if (!right) {
         Audit(who, now, "login failed", op ? "wrong password" : "no such operator");
         const std::string locked = m_lockout.Fail(name, from, now);
         if (!locked.empty()) {

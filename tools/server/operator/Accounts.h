@@ -31,10 +31,11 @@ inline constexpr size_t kMinPasswordLength = 10;
 
 class Accounts {
 public:
-    Accounts(OperatorStore& ops, SessionStore& sessions, SetupTokenStore& setup, AuditLog& audit, PasswordLimits limits)
-        : m_ops(ops), m_sessions(sessions), m_setup(setup), m_audit(audit), m_limits(limits) {}
+    // Makes the stand-in hash (one hash's time).
+    Accounts(OperatorStore& ops, SessionStore& sessions, SetupTokenStore& setup, AuditLog& audit, PasswordLimits limits);
 
-    // A new session on the right password; the hash is remade when the limits have risen.
+    // A new session on the right password; the hash is remade when the limits have risen. Every outcome costs
+    // one verification, so its time tells no one which names exist.
     LoginResult Login(const std::string& name, std::string_view password, const std::string& from, int64_t now);
     AccountChange Add(const std::string& name, Role role, std::string_view password, const Actor& by, int64_t now);
     // Every session of the operator ends.
@@ -57,6 +58,8 @@ private:
     SetupTokenStore& m_setup;
     AuditLog& m_audit;
     PasswordLimits m_limits;
+    // A hash of a random password under the same limits, verified against when there is no hash to verify.
+    std::string m_standIn;
     Lockout m_lockout;
 };
 

@@ -3,9 +3,12 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace oper {
 namespace {
+
+std::atomic<uint64_t> verifications{0};
 
 PasswordLimits Effective(PasswordLimits limits) {
     limits.ops = std::max<uint64_t>(limits.ops, crypto_pwhash_OPSLIMIT_INTERACTIVE);
@@ -43,8 +46,11 @@ bool VerifyPassword(std::string_view encoded, std::string_view password) {
     if (!CryptoReady() || encoded.size() >= crypto_pwhash_STRBYTES) return false;
     char text[crypto_pwhash_STRBYTES] = {};
     std::copy(encoded.begin(), encoded.end(), text);
+    verifications.fetch_add(1, std::memory_order_relaxed);
     return crypto_pwhash_str_verify(text, password.data(), password.size()) == 0;
 }
+
+uint64_t PasswordVerifications() { return verifications.load(std::memory_order_relaxed); }
 
 bool NeedsRehash(std::string_view encoded, PasswordLimits limits) {
     if (!CryptoReady() || encoded.size() >= crypto_pwhash_STRBYTES) return true;

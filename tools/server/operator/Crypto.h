@@ -21,6 +21,8 @@ bool CryptoReady();
 // The encoded hash ("$argon2id$..."), or nothing when the hash could not be made (out of memory).
 std::optional<std::string> HashPassword(std::string_view password, PasswordLimits limits);
 bool VerifyPassword(std::string_view encoded, std::string_view password);
+// The verifications this process has run, each a hash's time (tests count what a login costs).
+uint64_t PasswordVerifications();
 // Whether a stored hash was made with other limits than these (rehash it at the next login).
 bool NeedsRehash(std::string_view encoded, PasswordLimits limits);
 

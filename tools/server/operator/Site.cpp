@@ -226,15 +226,40 @@ void Site::Audit(const Caller& c, const Request& r, std::string action, std::str
     m_s.audit.Append({m_s.clock.Now(), c.op.name, r.peer, std::move(action), std::move(detail)});
 }
 
+namespace {
+
+// Host names and schemes are compared without case, as browsers and resolvers treat them.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The Host header is the client's to write, so it only ever chooses among the configured origins.
+bool Site::HostAllowed(const Request& r) const {
+    const std::string host = r.Header("host");
+    for (const std::string& origin : m_config.origins) {
+        const size_t authority = origin.find("://");
+        if (authority != std::string::npos && SameText(std::string_view(origin).substr(authority + 3), host)) return true;
+    }
+    return false;
+}
+
 // A change must come from this page. Browsers send Origin with every form post; a page whose referrer
 // policy is no-referrer makes it "null", and then the browser's own Sec-Fetch-Site, which no page can
 // forge, tells a same-origin post.
 bool Site::OriginAllowed(const Request& r) const {
     const std::string origin = r.Header("origin");
     if (origin.empty() || origin == "null") return r.Header("sec-fetch-site") == "same-origin";
-    const std::string expected =
-        !m_config.origin.empty() ? m_config.origin : (m_config.tls ? "https://" : "http://") + r.Header("host");
-    return origin == expected;
+    for (const std::string& allowed : m_config.origins) {
+        if (SameText(origin, allowed)) return true;
+    }
+    return false;
 }
 
 std::optional<Site::Caller> Site::CallerOf(const Request& r) {
@@ -280,7 +305,9 @@ Response Site::Handle(const Request& r) {
         if (method == e.method) found = &e;
     }
     Response out;
-    if (!found && allow.empty()) {
+    if (!HostAllowed(r)) {
+        out = Page(421, "Misdirected request", nullptr, "<p>This server does not serve that host.</p>");
+    } else if (!found && allow.empty()) {
         out = Page(404, "Not found", nullptr, "<p>No such page.</p>");
     } else if (!found) {
         out = Page(405, "Method not allowed", nullptr, "");
@@ -305,6 +332,8 @@ Response Site::Handle(const Request& r) {
         }
     }
     SecureHeaders(out);
+    // Over TLS the browser is told to come back over TLS only, for a year: no plain first request to intercept.
+    if (m_config.tls) out.headers.emplace_back("Strict-Transport-Security", "max-age=31536000");
     if (r.method == "HEAD") out.body.clear();
     return out;
 }

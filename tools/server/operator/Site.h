@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "operator/Accounts.h"
 #include "operator/Clock.h"
@@ -12,8 +13,11 @@
 namespace oper {
 
 struct SiteConfig {
-    bool tls = false;    // cookies get Secure
-    std::string origin;  // e.g. "https://ops.example:8443"; empty: the scheme and the request's Host
+    bool tls = false;  // cookies get Secure, answers Strict-Transport-Security
+    // Where the page is served from ("https://ops.example:8443"): a change must come from one of them, and a
+    // request must name one's host and port in its Host header (else 421), so another name that resolves here
+    // (DNS rebinding) reaches nothing. None: every request is refused.
+    std::vector<std::string> origins;
 };
 
 struct SiteServices {
@@ -42,6 +46,7 @@ private:
     enum class Route { Login, LoginPost, Logout, Home, Editor, Draft, Preview, Publish, Rollback, Audit, Operators,
                        OperatorsPost, Setup, SetupPost, Style };
 
+    bool HostAllowed(const Request& r) const;
     bool OriginAllowed(const Request& r) const;
     std::optional<Caller> CallerOf(const Request& r);
     Response Dispatch(Route route, const Request& r, const Caller* caller);
@@ -70,6 +75,7 @@ private:
 };
 
 // The headers every answer carries: a strict policy (no script anywhere), no sniffing, no referrer, no cache.
+// Over TLS, Strict-Transport-Security is added beside them.
 void SecureHeaders(Response& r);
 
 }  // namespace oper

@@ -21,7 +21,7 @@ OperatorSite::OperatorSite(server::Storage& storage, OperatorSiteOptions options
       m_drafts(storage),
       m_previewer(MakePreviewer(options.preview)),
       m_figures(MakeFigures(storage, options.database, *m_previewer)),
-      m_site({options.tls, options.origin}, {m_stores.accounts, m_stores.operators, m_stores.audit, m_versions, m_drafts,
+      m_site({options.tls, options.origins}, {m_stores.accounts, m_stores.operators, m_stores.audit, m_versions, m_drafts,
                                              *m_figures, *m_previewer, m_clock}) {}
 
 OperatorSite::~OperatorSite() { m_worker.join(); }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "operator/Accounts.h"
 #include "operator/Clock.h"
@@ -32,8 +33,8 @@ private:
 };
 
 struct OperatorSiteOptions {
-    bool tls = false;     // cookies get Secure
-    std::string origin;   // empty: the scheme and the request's Host
+    bool tls = false;     // cookies get Secure, answers Strict-Transport-Security
+    std::vector<std::string> origins;  // where the page is served from (oper::SiteConfig)
     int64_t clockOffset = 0;
     oper::PasswordLimits limits = oper::PasswordLimits::Interactive();
     std::string database;  // the storage's target, for the figures' own reader; empty: they share the storage
