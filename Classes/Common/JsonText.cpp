@@ -3,9 +3,12 @@
 
 #include <cstdio>
 
+#include "engine/text/Utf8.h"
+
+// Bytes that are not UTF-8 (a damaged record's, say) become U+FFFD, so that a JSON reader takes the dump.
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (char32_t c : eng::decodeUtf8(text)) {
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -15,10 +18,10 @@ std::string JsonString(const std::string& text) {
             default:
                 if (c < 0x20) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
                     out += buf;
                 } else {
-                    out += static_cast<char>(c);
+                    eng::appendUtf8(out, c);
                 }
         }
     }

@@ -51,7 +51,7 @@ TEST(GameDump, HoldsProfileSettingsHubAndRegisteredSections) {
     EXPECT_EQ(test::readFile(dir.file("state.json")), json);
 }
 
-TEST(GameDump, JsonStringsEscapeQuotesBackslashesAndControls) {
+TEST(GameDump, JsonStringsEscapeQuotesBackslashesAndControlsAndReplaceBytesThatAreNotUtf8) {
     struct Case {
         std::string text, json;
     };
@@ -59,7 +59,11 @@ TEST(GameDump, JsonStringsEscapeQuotesBackslashesAndControls) {
                           {"a\"b\\c", "\"a\\\"b\\\\c\""},
                           {"tab\tnl\n", "\"tab\\tnl\\n\""},
                           {std::string("\x01", 1), "\"\\u0001\""},
-                          {"中文", "\"中文\""}};
+                          {"中文", "\"中文\""},
+                          // Bytes that are not UTF-8: each bad or cut-off sequence one U+FFFD.
+                          {"id\xff\xfe", "\"id\xEF\xBF\xBD\xEF\xBF\xBD\""},
+                          {"\xE4\xB8", "\"\xEF\xBF\xBD\""},
+                          {"\xC0\xAF!", "\"\xEF\xBF\xBD!\""}};
     for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
 }
 
