@@ -20,6 +20,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ControlLookup.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/LabelAtlas.h"
@@ -525,11 +526,13 @@ void GrabLayer::menuCallback(eng::Ref*) {
 void GrabLayer::keyBackClicked() { menuCallback(nullptr); }
 
 void GrabLayer::keyShortcut(eng::KeypadKey key) {
-    // The desktop's shortcuts only press the control, as a finger would.
+    // The desktop's shortcuts only press the control, as a finger would: not through a guide's shade.
     auto press = [](eng::MenuItem* item) {
         if (item == nullptr || !item->isEnabled()) return false;
         for (eng::Node* n = item; n != nullptr; n = n->getParent())
             if (!n->isVisible()) return false;
+        if (UIShadeLayer::StopsFingerAt(eng::Director::getInstance()->getRunningScene(), eng::worldCentre(item)))
+            return false;
         item->activate();
         return true;
     };

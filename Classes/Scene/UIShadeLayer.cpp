@@ -43,3 +43,13 @@ void UIShadeLayer::registerWithTouchDispatcher() {
 }
 
 bool UIShadeLayer::ccTouchBegan(eng::Touch* touch) { return !m_targetRect.containsPoint(touch->getLocation()); }
+
+bool UIShadeLayer::StopsFingerAt(const eng::Node* root, const eng::Vec2& point) {
+    if (root == nullptr || !root->isVisible()) return false;
+    if (const auto* shade = dynamic_cast<const UIShadeLayer*>(root);
+        shade && shade->m_swallow && shade->isRunning() && !shade->m_targetRect.containsPoint(point))
+        return true;
+    for (const eng::Node* child : root->getChildren())
+        if (StopsFingerAt(child, point)) return true;
+    return false;
+}

@@ -22,6 +22,10 @@ public:
     void SetTargetRect(const eng::Rect& rect) { m_targetRect = rect; }
     const eng::Rect& GetTargetRect() const { return m_targetRect; }
 
+    // Whether a finger at the point (screen points) would be stopped by a swallowing shade
+    // running in the tree under root: what a shortcut key, pressing a control, must obey too.
+    static bool StopsFingerAt(const eng::Node* root, const eng::Vec2& point);
+
     void onEnter() override;
     void registerWithTouchDispatcher() override;
     bool ccTouchBegan(eng::Touch* touch) override;

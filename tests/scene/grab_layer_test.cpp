@@ -281,6 +281,23 @@ TEST_F(Machine, GloveGuideShowsOnceAndNeverLocksTheScreen) {
     EXPECT_EQ(luck()->GetNewPlayer(), 4);
 }
 
+TEST_F(Machine, ShortcutKeysStopAtAGuidesShadeAsAFingerDoes) {
+    test::Player p;
+    p.newPlayerStage = 2;
+    p.gloves = 2;
+    GrabLayer* m = open(p);
+    ASSERT_NE(m->getChildByTag(99999), nullptr) << "the glove guide is up";
+    tap(m->coinItem);
+    director()->handleKey(eng::KeypadKey::Enter);
+    frames(1, 0);
+    EXPECT_EQ(m->coinCount, 0) << "neither the finger nor Enter gets through the shade";
+    tap(m->gloveItem);  // the guide's own control: through, and the shade goes
+    ASSERT_EQ(m->getChildByTag(99999), nullptr);
+    director()->handleKey(eng::KeypadKey::Enter);
+    frames(1, 0);
+    EXPECT_EQ(m->coinCount, 1);
+}
+
 TEST_F(Machine, ANewTitleDropsItsBannerOnce) {
     GrabLayer* m = open();
     UserInfo* u = profile();
