@@ -174,11 +174,27 @@ bool UserDefault::flush() {
     return writeLocked();
 }
 
+void UserDefault::unreadable(const std::string& key, const std::string& value, const char* kind) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!unreadable_.insert(key).second) return;
+    }
+    // Shown printable and short: the text may be anything a damaged file holds.
+    auto shown = [](const std::string& s) {
+        std::string out;
+        for (unsigned char c : s.substr(0, 48)) out += c >= 0x20 && c < 0x7f ? char(c) : '?';
+        return out + (s.size() > 48 ? "..." : "");
+    };
+    log("settings %s: \"%s\" holds \"%s\", not %s; its default is used", path_.c_str(), shown(key).c_str(),
+        shown(value).c_str(), kind);
+}
+
 bool UserDefault::getBoolForKey(const std::string& key, bool def) {
     std::string v;
     if (!lookup(key, v)) return def;
     if (v == "true") return true;
     if (v == "false") return false;
+    unreadable(key, v, "true or false");
     return def;
 }
 
@@ -188,7 +204,10 @@ int UserDefault::getIntegerForKey(const std::string& key, int def) {
     errno = 0;
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return def;
+    if (errno != 0 || *end != '\0' || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        unreadable(key, v, "a whole number");
+        return def;
+    }
     return static_cast<int>(n);
 }
 
@@ -197,7 +216,10 @@ double UserDefault::getDoubleForKey(const std::string& key, double def) {
     if (!lookup(key, v) || v.empty()) return def;
     char* end = nullptr;
     double d = std::strtod(v.c_str(), &end);
-    if (*end != '\0' || std::isnan(d)) return def;
+    if (*end != '\0' || std::isnan(d)) {
+        unreadable(key, v, "a number");
+        return def;
+    }
     return d;
 }
 
@@ -206,7 +228,10 @@ float UserDefault::getFloatForKey(const std::string& key, float def) {
     if (!lookup(key, v) || v.empty()) return def;
     char* end = nullptr;
     float f = std::strtof(v.c_str(), &end);
-    if (*end != '\0' || std::isnan(f)) return def;
+    if (*end != '\0' || std::isnan(f)) {
+        unreadable(key, v, "a number");
+        return def;
+    }
     return f;
 }
 

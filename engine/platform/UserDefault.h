@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 
@@ -49,6 +50,8 @@ public:
 
 private:
     bool lookup(const std::string& key, std::string& value);
+    // A stored value that is not of the kind asked for: the default stands, said once a key.
+    void unreadable(const std::string& key, const std::string& value, const char* kind);
     void store(const std::string& key, std::string value);
     bool writeLocked();
     void load();
@@ -56,6 +59,7 @@ private:
     std::mutex mutex_;
     std::string path_;
     std::map<std::string, std::string> values_;
+    std::set<std::string> unreadable_;  // keys already said to hold a value of another kind
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,29 @@ TEST_F(SettingsTest, MissingKeysAndMismatchedTypesGiveTheDefault) {
     UserDefault reader(tmp.file("other.txt"));
     EXPECT_EQ(reader.getIntegerForKey("x", 1), 1);
     EXPECT_NE(access(tmp.file("other.txt").c_str(), F_OK), 0);
+}
+
+TEST_F(SettingsTest, AStoredValueOfAnotherKindIsSaidOnceAKeyAndTheDefaultStands) {
+    {
+        std::FILE* f = std::fopen(path().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        // A damaged file that still reads as settings: its values are not what the game stored.
+        const std::string text = UserDefault::header() + "\nOperationType=\xcf" "1\nmusic=tru\x85\nscale=x2\n";
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    eng::LogCapture log;
+    UserDefault store(path());
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(store.getIntegerForKey("OperationType", 1), 1);
+        EXPECT_TRUE(store.getBoolForKey("music", true));
+        EXPECT_EQ(store.getFloatForKey("scale", 1.5f), 1.5f);
+    }
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"OperationType\" holds \"?1\", not a whole number"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"music\" holds \"tru?\", not true or false"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"scale\""), std::string::npos) << lines[2];
 }
 
 TEST_F(SettingsTest, EveryValueReadsBackExactlyFromANewStore) {
