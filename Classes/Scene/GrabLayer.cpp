@@ -234,13 +234,14 @@ void GrabLayer::AddUI() {
         placed(gloveItem, at.glove);
         if (profile->GetShoutao() <= 0) SceneSprites::SetNormalPicture(gloveItem, "ui_shoutao_03.png");
         gloveCountLabel = Number(Decimal(profile->GetShoutao()), M::kGloveCount);
-        if (placed(gloveCountLabel, at.gloveCount)) gloveItem->addChild(gloveCountLabel);
+        // Above the button's pictures, which a glove worn or bought replaces.
+        if (placed(gloveCountLabel, at.gloveCount)) gloveItem->addChild(gloveCountLabel, M::kCountZ);
     }
     if (exchangeItem != nullptr) {
         placed(exchangeItem, at.exchange);
         if (profile->GetJiangjuan() <= 9) SceneSprites::SetNormalPicture(exchangeItem, "ui_duihuan_01.png");
         ticketCountLabel = Number(Decimal(profile->GetJiangjuan()), M::kTicketCount);
-        if (placed(ticketCountLabel, at.ticketCount)) exchangeItem->addChild(ticketCountLabel, M::kTicketCountZ);
+        if (placed(ticketCountLabel, at.ticketCount)) exchangeItem->addChild(ticketCountLabel, M::kCountZ);
     }
     if (grabItem != nullptr) {
         placed(grabItem, at.grab);

@@ -2,6 +2,7 @@
 // back key, hands, gloves, the exchange and the new-title banner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Scene/ScreenState.h"
 #include "Scene/UIShadeLayer.h"
 #include "engine/input/Acceleration.h"
+#include "engine/text/LabelAtlas.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
@@ -256,6 +258,13 @@ TEST_F(Machine, ElevenTicketsBuyOneGloveAndTheButtonsFollowWithinATenth) {
     EXPECT_TRUE(m->gloveActive);
     EXPECT_EQ(profile()->GetShoutao(), 0);
     EXPECT_EQ(played("UICheck-1.wav"), 4);  // exchange 1, first glove 2, second glove 1
+    // Each count is still drawn over its button, whose pictures the exchange and the glove replaced.
+    for (auto [item, label] : {std::pair{m->gloveItem, static_cast<eng::Node*>(m->gloveCountLabel)},
+                               std::pair{m->exchangeItem, static_cast<eng::Node*>(m->ticketCountLabel)}}) {
+        const std::vector<eng::Node*>& order = item->getChildren();
+        const auto at = [&](eng::Node* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+        EXPECT_GT(at(label), at(item->getNormalImage()));
+    }
 }
 
 TEST_F(Machine, GloveGuideShowsOnceAndNeverLocksTheScreen) {

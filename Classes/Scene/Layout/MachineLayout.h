@@ -78,7 +78,7 @@ inline constexpr double kChangeHandRightGap = 5, kChangeHandY = 100;  // y befor
 // Draw orders and tags other parts rely on.
 inline constexpr int kSceneryZ = -10, kOldSceneryZ = -11;
 inline constexpr int kGrabMenuZ = 8, kMenuZ = 1, kMenuTag = 1, kCoinSlotZ = 10, kBubblesZ = 1;
-inline constexpr int kGrabButtonTag = 101, kStartMarkZ = 1, kTicketCountZ = 10;
+inline constexpr int kGrabButtonTag = 101, kStartMarkZ = 1, kCountZ = 10;
 inline constexpr int kTitleBadgeTag = 8001, kExpBackZ = 0, kExpFillZ = 1;
 inline constexpr Point kBubbles = {0, 0};
 
