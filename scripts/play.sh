@@ -3,13 +3,16 @@
 # from this build tree) and the game in a window, pointed at it. Extra arguments go to the game, but:
 #   --server URL   use that server for odds, statistics and time instead of starting one
 #   --no-server    start none: the game plays offline
-# The server this script started stops when the game ends, or on Ctrl-C.
+#   --help         this script's options, then the game's; nothing is started
+# The server this script started stops when the game ends, or on Ctrl-C. The build tree is build/play, its
+# own, so the README's install recipe (build/release) never rebuilds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mode=local url="" game_args=()
+mode=local url="" game_args=() help=0
 while [ $# -gt 0 ]; do
   case "$1" in
+    --help | -h) help=1; shift ;;
     --server) [ $# -ge 2 ] || { echo "play.sh: --server needs a URL" >&2; exit 2; }; mode=remote url=$2; shift 2 ;;
     --server=*) mode=remote url=${1#--server=}; shift ;;
     --no-server) mode=none; shift ;;
@@ -18,11 +21,21 @@ while [ $# -gt 0 ]; do
 done
 
 bash scripts/deps.sh play
-build=build/release
+build=build/play
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREFIN_TESTS=OFF >/dev/null
 targets=(mirefin)
-[ "$mode" = local ] && targets+=(mirefin-server)
+[ "$mode" = local ] && [ "$help" = 0 ] && targets+=(mirefin-server)
 cmake --build "$build" --target "${targets[@]}" -j"${MIREFIN_JOBS:-$(nproc)}"
+
+# Help, and a command line the game refuses, are answered before any server starts.
+if [ "$help" = 1 ]; then
+  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+  echo
+  exec "$build/mirefin" --help
+fi
+if ! "$build/mirefin" "${game_args[@]}" --help >/dev/null 2>&1; then
+  exec "$build/mirefin" "${game_args[@]}"  # says what is wrong with them, and exits 2
+fi
 
 state=$build/play-server
 port_file=$state/ports

@@ -10,9 +10,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MIREFIN_BACKEND=headless
 # run DIR "BUILD TARGETS" "CTEST ARGUMENTS" CMAKE-ARGUMENTS...; empty targets build everything.
 run() {
   local dir=$1 targets=$2 select=$3; shift 3
+  echo "== $dir: configuring and building${targets:+ $targets} ($*)"
   cmake -S . -B "$dir" "$@" >/dev/null
   # shellcheck disable=SC2086  # the target and selection lists split at blanks on purpose
   cmake --build "$dir" -j"$jobs" ${targets:+--target $targets}
+  echo "== $dir: testing${select:+ ($select)}"
   # shellcheck disable=SC2086
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 $select
 }
