@@ -1,8 +1,28 @@
-// The game on a web page: the page's runner with the game, its timers on the frames (the page has one thread).
+// The game on a web page: the page's runner with the game, its timers on the frames (the page has one thread),
+// and the game's state dump for the page's scripts.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
 #include "App/GameApp.h"
+#include "App/GameDump.h"
 #include "Common/GameDescription.h"
 #include "Scene/BeginLayer.h"
 #include "engine/backend/web/WebRunner.h"
+
+extern "C" {
+// The dump's JSON, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* mirefin_dump_json() {
+    static std::string json;
+    json = GameDumpJson();
+    return json.c_str();
+}
+}
+
+// Module.gameDump() answers the page's window.mirefin.dump().
+EM_JS(void, mirefin_offer_dump, (), {
+    Module.gameDump = () => JSON.parse(UTF8ToString(_mirefin_dump_json()));
+});
 
 int main() {
     eng::WebRunnerSettings settings;
@@ -15,5 +35,6 @@ int main() {
         BeginLayer::SetWorkerOnFrames(true);
         static GameApp app;
     };
+    mirefin_offer_dump();
     return runner.start() ? 0 : 1;
 }

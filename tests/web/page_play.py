@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""The game's page played in headless Chromium as a phone (the smoke test's emulation): progress kept in
+IndexedDB across a reload of the same browser profile, and the page still playing, with a one-line notice,
+where IndexedDB is refused.
+
+    page_play.py BUNDLE_DIR OUT_DIR
+
+Exits 77 (skipped) only when chromium, chromedriver or selenium is not installed.
+"""
+import functools
+import http.server
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_smoke  # noqa: E402  (its server, emulation and coordinates)
+
+SKIP = 77
+START_BUTTON = page_smoke.START_BUTTON
+CHOOSER_PAT = (100, 225)  # the control-mode chooser's pat button, in design points
+# What a private window does: IndexedDB is there but every open is refused.
+REFUSE_INDEXEDDB = """
+Object.defineProperty(window, "indexedDB", {get: () => ({
+    open() { throw new DOMException("refused for the test", "InvalidStateError"); }})});
+"""
+
+
+class Page:
+    """One browser on one profile folder, the page opened and its first frame waited for."""
+
+    def __init__(self, webdriver, service, browser, base, profile, out, before_load=None):
+        options = webdriver.ChromeOptions()
+        options.binary_location = browser
+        for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--enable-unsafe-swiftshader",
+                    "--user-data-dir=" + profile):
+            options.add_argument(arg)
+        options.add_experimental_option("mobileEmulation", {"deviceMetrics": {
+            "width": page_smoke.WIDTH, "height": page_smoke.HEIGHT, "pixelRatio": page_smoke.RATIO, "touch": True}})
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=service, options=options)
+        self.driver.set_script_timeout(30)
+        self.base, self.out = base, out
+        os.makedirs(out, exist_ok=True)
+        self.console = os.path.join(out, "console.txt")
+        open(self.console, "w").close()
+        if before_load:
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+
+    def log(self):
+        with open(self.console, "a") as out:
+            out.write("".join(entry["message"] + "\n" for entry in self.driver.get_log("browser")))
+        return open(self.console).read()
+
+    def wait_for(self, what, script, seconds=10):
+        """Polls the script until it returns something true; its last value otherwise fails the test."""
+        deadline, value = time.monotonic() + seconds, None
+        while time.monotonic() < deadline:
+            value = self.driver.execute_script(script)
+            if value:
+                return value
+            time.sleep(0.1)
+        raise AssertionError("%s: not within %d s (last %r); the page's log:\n%s" % (what, seconds, value, self.log()))
+
+    def open(self, query=""):
+        self.driver.get(self.base + "/index.html" + query)
+        self.wait_first_frame()
+
+    def wait_first_frame(self):
+        state = self.wait_for("the first frame", "return window.mirefin && (window.mirefin.ready || "
+                              "window.mirefin.error) && [window.mirefin.ready, window.mirefin.error]",
+                              page_smoke.FIRST_FRAME_SECONDS)
+        if not state[0]:
+            raise AssertionError("the page failed: %s" % state[1])
+
+    def reload(self):
+        self.driver.refresh()
+        self.wait_first_frame()
+
+    def dump(self):
+        return self.driver.execute_script("return window.mirefin.dump()")
+
+    def touch(self, point):
+        x, y = page_smoke.design_to_css(point)
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def wait_screen(self, screen):
+        self.wait_for("the %s screen" % screen, "return window.mirefin.dump().screen === %r" % screen)
+
+    def wait_stored(self):
+        """Until every save so far has been copied to IndexedDB."""
+        self.wait_for("the copy to IndexedDB", "const s = Module.engStorage; return s && s.copies > 0 && !s.copying")
+
+    def check_log(self):
+        errors = [line for line in self.log().splitlines() if "error: " in line or "Aborted" in line]
+        if errors:
+            raise AssertionError("the page logged errors:\n" + "\n".join(errors))
+
+    def quit(self):
+        self.driver.quit()
+
+
+def check_progress_kept(open_page, work):
+    """The chooser's pat mode is saved to the settings store; a reload of the same profile reads it back."""
+    page = open_page(os.path.join(work, "profile-kept"), "kept")
+    try:
+        page.open()
+        first = page.dump()
+        if first["settings"].get("OperationType", 0) != 0:
+            raise AssertionError("a fresh profile starts with a mode: %r" % first["settings"])
+        page.touch(START_BUTTON)
+        page.wait_screen("modes")
+        page.touch(CHOOSER_PAT)
+        page.wait_screen("machine")
+        if page.dump()["settings"].get("OperationType") != 1:
+            raise AssertionError("choosing pat stored %r" % page.dump()["settings"])
+        page.wait_stored()
+        if not page.driver.execute_script("return window.mirefin.storageKept"):
+            raise AssertionError("the page says progress is not kept, with IndexedDB there")
+
+        page.reload()
+        kept = page.dump()
+        if kept["screen"] != "title" or kept["settings"].get("OperationType") != 1:
+            raise AssertionError("after the reload: screen %r, settings %r" % (kept["screen"], kept["settings"]))
+        # The chooser (shown until a first play) now has pat chosen.
+        page.touch(START_BUTTON)
+        page.wait_screen("modes")
+        if page.dump()["modes"]["mode"] != "pat":
+            raise AssertionError("the chooser after the reload: %r" % page.dump()["modes"])
+        notice = page.driver.execute_script("return document.getElementById('notice').textContent")
+        if notice:
+            raise AssertionError("a notice with IndexedDB there: %r" % notice)
+        page.check_log()
+        print("progress kept: the pat mode read back after a reload")
+    finally:
+        page.quit()
+
+
+def check_storage_refused(open_page, work):
+    """With IndexedDB refused the game still starts and saves in memory; one line on the page says so."""
+    page = open_page(os.path.join(work, "profile-refused"), "refused", REFUSE_INDEXEDDB)
+    try:
+        page.open()
+        notice = page.driver.execute_script(
+            "const n = document.getElementById('notice'); return [n.textContent, n.getClientRects().length > 0,"
+            " window.mirefin.storageKept]")
+        if not notice[0] or not notice[1] or notice[2]:
+            raise AssertionError("no shown notice with IndexedDB refused: %r" % notice)
+        if "\n" in notice[0].strip():
+            raise AssertionError("the notice is more than one line: %r" % notice[0])
+        page.touch(START_BUTTON)
+        page.wait_screen("modes")
+        page.touch(CHOOSER_PAT)
+        page.wait_screen("machine")
+        if page.dump()["settings"].get("OperationType") != 1:
+            raise AssertionError("the mode was not kept in memory: %r" % page.dump()["settings"])
+        print("IndexedDB refused: the game plays, the page says %r" % notice[0])
+    finally:
+        page.quit()
+
+
+def main():
+    bundle, out = sys.argv[1], sys.argv[2]
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+    except ImportError:
+        print("skipped: python3-selenium is not installed")
+        return SKIP
+    if not browser or not os.access(driver_path, os.X_OK):
+        print("skipped: chromium or chromium-driver is not installed")
+        return SKIP
+    for name in ("index.html", "mirefin.js", "mirefin.wasm", "mirefin.data"):
+        if not os.path.isfile(os.path.join(bundle, name)):
+            raise SystemExit("no %s in %s: build the page with scripts/web.sh" % (name, bundle))
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(page_smoke.BundleHandler, directory=bundle))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    work = tempfile.mkdtemp(prefix="page-play-")
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+
+    def open_page(profile, name, before_load=None):
+        return Page(webdriver, Service(driver_path), browser, base, profile, os.path.join(out, name), before_load)
+
+    try:
+        check_progress_kept(open_page, work)
+        check_storage_refused(open_page, work)
+        return 0
+    finally:
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
