@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """The game's page played in headless Chromium as a phone (the smoke test's emulation): progress kept in
 IndexedDB across a reload of the same browser profile, and the page still playing, with a one-line notice,
-where IndexedDB is refused.
+where IndexedDB is refused; scripts of the headless language played through window.mirefin.run, their
+outcomes and messages held against the native binary's when it is given, and the address's flags.
 
-    page_play.py BUNDLE_DIR OUT_DIR
+    page_play.py BUNDLE_DIR OUT_DIR [NATIVE_GAME_BINARY]
 
 Exits 77 (skipped) only when chromium, chromedriver or selenium is not installed.
 """
+import base64
 import functools
 import http.server
+import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -27,6 +31,21 @@ REFUSE_INDEXEDDB = """
 Object.defineProperty(window, "indexedDB", {get: () => ({
     open() { throw new DOMException("refused for the test", "InvalidStateError"); }})});
 """
+
+
+class RecordingHandler(page_smoke.BundleHandler):
+    """The bundle, and every path asked for kept in `asked` (the game's requests to its servers land here)."""
+    asked = []
+
+    def do_GET(self):
+        RecordingHandler.asked.append(self.path)
+        super().do_GET()
+
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # a reload drops the game's requests still out
 
 
 class Page:
@@ -82,6 +101,14 @@ class Page:
 
     def dump(self):
         return self.driver.execute_script("return window.mirefin.dump()")
+
+    def run(self, script):
+        """window.mirefin.run's outcome: ("ok", outputs) or ("rejected", message)."""
+        outcome = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "window.mirefin.run(arguments[0]).then((o) => done(['ok', o]), (e) => done(['rejected', e.message]))",
+            script)
+        return tuple(outcome)
 
     def touch(self, point):
         x, y = page_smoke.design_to_css(point)
@@ -163,8 +190,101 @@ def check_storage_refused(open_page, work):
         page.quit()
 
 
+def native_outcome(native, script, work):
+    """What the native binary makes of the script headless: ("ok", {dump name: JSON}) or ("rejected", its
+    message without the script's path). Its servers are unreachable, as the page's are here."""
+    run = tempfile.mkdtemp(dir=work)
+    with open(os.path.join(run, "script.txt"), "w") as out:
+        out.write(script)
+    nowhere = "http://127.0.0.1:9"
+    done = subprocess.run([native, "--headless", "--script", os.path.join(run, "script.txt"), "--data-dir",
+                           os.path.join(run, "data"), "--out-dir", run, "--odds-server", nowhere, "--stats-server",
+                           nowhere, "--time-server", nowhere], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        line = [l for l in done.stderr.splitlines() if "script.txt: " in l][-1]
+        return "rejected", line.split("script.txt: ", 1)[1]
+    dumps = {}
+    for name in os.listdir(run):
+        if name not in ("script.txt", "data") and not name.endswith(".png"):
+            dumps[name] = json.load(open(os.path.join(run, name)))
+    return "ok", dumps
+
+
+# Scripts the page and the native binary play from a fresh title screen (the title shows for 0.2 s first,
+# as the native tests wait); each expects an outcome, and the native's when it is given.
+SCRIPTS = [
+    ("start leads to the chooser", "wait 0.2\npress start\nwait 0.3\ndump after", "ok", "modes"),
+    ("a control not on screen", "wait 0.2\npress start\nwait 0.3\npress grab", "rejected",
+     'line 4: press: no control named "grab" on the running screen; on screen: pat, shake'),
+    ("a bad number, refused before playing", "press start\nwait soon", "rejected",
+     "line 2: 'soon' is not a number (usage: wait SECONDS)"),
+    ("an unknown command", "wait 0.2\nfly away", "rejected", "line 2: unknown command 'fly'"),
+]
+
+
+def check_scripts(open_page, work, native):
+    """The native script language on the page: the same outcomes and messages, outputs handed back, waits in
+    page time, and the address's flags reaching the game."""
+    page = open_page(os.path.join(work, "profile-scripts"), "scripts")
+    stub = page.base + "/stub-"
+    try:
+        page.open("?seed=7&odds-server=%sodds&stats-server=%sstats&time-server=%stime&utm_source=kept-out"
+                  % (stub, stub, stub))
+        for name, script, kind, expected in SCRIPTS:
+            page.reload()
+            got = page.run(script)
+            if kind == "ok":
+                if got[0] != "ok" or got[1].get("after", {}).get("screen") != expected:
+                    shown = got[1]["after"].get("screen") if got[0] == "ok" and "after" in got[1] else got
+                    raise AssertionError("%s: the screen is %r, not %r" % (name, shown, expected))
+            elif got != ("rejected", expected):
+                raise AssertionError("%s: the page gave %r, not %r" % (name, got, expected))
+            if native:
+                theirs = native_outcome(native, script, work)
+                ours = (got[0], got[1]["after"]["screen"] if kind == "ok" else got[1])
+                mine = (theirs[0], theirs[1]["after"]["screen"] if theirs[0] == "ok" else theirs[1])
+                if ours != mine:
+                    raise AssertionError("%s: the page %r, the native binary %r" % (name, ours, mine))
+        print("scripts: %d outcomes as %s" % (len(SCRIPTS), "the native binary's" if native else "expected"))
+
+        # A run after a run goes on from where the first left the game; what it writes comes back.
+        page.reload()
+        if page.run("wait 0.2\npress start\nwait 0.3")[0] != "ok" or page.dump()["screen"] != "modes":
+            raise AssertionError("press start did not lead to the chooser: %r" % page.dump()["screen"])
+        kind, outputs = page.run("press pat\nwait 0.3\ndump machine\nshot machine")
+        if kind != "ok" or outputs["machine"]["screen"] != "machine":
+            raise AssertionError("press pat: %r" % str(outputs)[:300])
+        png = base64.b64decode(outputs["machine.png"].split(",", 1)[1])
+        width, height, rows = page_smoke.decode_png(png)
+        if (width, height) != (page_smoke.WIDTH * page_smoke.RATIO, page_smoke.HEIGHT * page_smoke.RATIO) or \
+                page_smoke.colour_count(rows) < 64:
+            raise AssertionError("the shot: %d x %d, %d colours" % (width, height, page_smoke.colour_count(rows)))
+        with open(os.path.join(page.out, "machine.png"), "wb") as out:
+            out.write(png)
+
+        # A wait lasts its page time (frames at the browser's pace), not one frame.
+        spent = page.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1]; const from = performance.now();"
+            "window.mirefin.run('wait 1').then(() => done((performance.now() - from) / 1000))")
+        if spent < 0.95:
+            raise AssertionError("wait 1 ended after %.2f s of page time" % spent)
+
+        asked = [path for path in RecordingHandler.asked if path.startswith("/stub-")]
+        for server in ("odds", "time"):
+            if not any(path.startswith("/stub-" + server) for path in asked):
+                raise AssertionError("no request to the %s server the address named; asked: %r" % (server, asked))
+        page.driver.get(page.base + "/index.html?seed=soon")
+        error = page.wait_for("the refusal of a bad flag", "return window.mirefin.error")
+        if "--seed" not in error or "whole number" not in error:
+            raise AssertionError("a bad seed stopped the page with %r" % error)
+        print("scripts: outputs, page-time waits and the address's flags")
+    finally:
+        page.quit()
+
+
 def main():
     bundle, out = sys.argv[1], sys.argv[2]
+    native = sys.argv[3] if len(sys.argv) > 3 else None
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
     try:
@@ -181,7 +301,7 @@ def main():
             raise SystemExit("no %s in %s: build the page with scripts/web.sh" % (name, bundle))
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                             functools.partial(page_smoke.BundleHandler, directory=bundle))
+                                             functools.partial(RecordingHandler, directory=bundle))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     work = tempfile.mkdtemp(prefix="page-play-")
     base = "http://127.0.0.1:%d" % server.server_address[1]
@@ -192,6 +312,7 @@ def main():
     try:
         check_progress_kept(open_page, work)
         check_storage_refused(open_page, work)
+        check_scripts(open_page, work, native)
         return 0
     finally:
         server.shutdown()

@@ -11,10 +11,13 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/web/WebGlCanvas.h"
 #include "engine/backend/web/WebInput.h"
+#include "engine/backend/web/WebQueryFlags.h"
+#include "engine/backend/web/WebScript.h"
 #include "engine/backend/web/WebStorage.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlatformFlags.h"
 #include "engine/scene/Director.h"
 
 EM_JS(void, eng_web_first_frame, (), {
@@ -66,6 +69,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* storag
 WebRunner::WebRunner(WebRunnerSettings settings) : m_settings(std::move(settings)) {
     AppDescription::install(m_settings.app);
     setLogIdentity(m_settings.app.name);
+    addConfigFlag(m_flags);
 }
 
 WebRunner::~WebRunner() = default;
@@ -76,6 +80,10 @@ void WebRunner::fail(const std::string& why) {
 }
 
 bool WebRunner::start() {
+    if (!m_flags.parse(queryFlags(m_flags))) {
+        fail("the page's address: " + m_flags.error());
+        return false;
+    }
     FileUtils* files = FileUtils::getInstance();
     files->setPackagePath(m_settings.packageDirectory);
     files->setWritablePath(m_settings.writableDirectory);
@@ -117,6 +125,7 @@ void WebRunner::launch() {
         return Vec2(float(x * s.width / w), float(y * s.height / h));
     });
     emscripten_set_visibilitychange_callback(m_storage.get(), EM_FALSE, onVisibility);
+    m_script = std::make_unique<WebScript>(m_settings.canvas, [this] { m_canvas->renderer().invalidate(); });
     if (!Application::dispatchLaunchFinished()) {
         fail("the application did not launch");
         return;
@@ -142,6 +151,8 @@ void WebRunner::frame() {
     const double dt = std::clamp(now - m_lastFrame, 0.0, kMaxStep);
     m_lastFrame = now;
     d->mainLoop(d->isAnimationStopped() ? 0.0f : float(dt));
+    // Page time goes on in the background too: a script's wait ends there as it would on the device.
+    m_script->frameDone(dt);
     if (d->shouldQuit()) {
         m_storage->flush();
         emscripten_cancel_main_loop();

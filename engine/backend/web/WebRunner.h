@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/AppDescription.h"
+#include "engine/platform/FlagParser.h"
 
 namespace eng {
 
@@ -22,6 +23,7 @@ struct WebRunnerSettings {
 class WebGlCanvas;
 class WebInput;
 class WebStorage;
+class WebScript;
 
 // One per page, alive for the page's whole life (the browser calls it back every frame).
 //
@@ -29,13 +31,18 @@ class WebStorage;
 // first frame is drawn, Module.onRunError(text) when the run cannot start, Module.onQuit() when the
 // application has ended (the frames stop), Module.onStorageRefused(text) when progress will not outlive
 // the page (IndexedDB refused), and every function
-// pushed onto Module.engShotRequests is called with a PNG data URL of the next frame drawn.
+// pushed onto Module.engShotRequests is called with a PNG data URL of the next frame drawn. Module.engRun
+// plays scripts (WebScript). The page address's query sets the flags ("?seed=7" as --seed 7).
 class WebRunner {
 public:
     explicit WebRunner(WebRunnerSettings settings = {});
     ~WebRunner();
     WebRunner(const WebRunner&) = delete;
     WebRunner& operator=(const WebRunner&) = delete;
+
+    // The flags the page's query may set: --config KEY=VALUE from the start; the host adds its own
+    // before start(). A value a flag refuses stops the run with the parser's message.
+    FlagParser& flags() { return m_flags; }
 
     // Called after the directories are set, before the launch: the host makes its application object.
     std::function<void(WebRunner&)> beforeLaunch;
@@ -55,6 +62,8 @@ private:
     std::unique_ptr<WebGlCanvas> m_canvas;
     std::unique_ptr<WebInput> m_input;
     std::unique_ptr<WebStorage> m_storage;
+    std::unique_ptr<WebScript> m_script;
+    FlagParser m_flags;
     double m_lastFrame = 0;
     long long m_frames = 0;
 };
