@@ -2,7 +2,8 @@
 """The game's page played in headless Chromium as a phone (the smoke test's emulation): progress kept in
 IndexedDB across a reload of the same browser profile, and the page still playing, with a one-line notice,
 where IndexedDB is refused; scripts of the headless language played through window.mirefin.run, their
-outcomes and messages held against the native binary's when it is given, and the address's flags.
+outcomes and messages held against the native binary's when it is given, and the address's flags; the
+phone's motion sensor (DevTools' sensor override) shaking the machine, its leave asked on the first touch.
 
     page_play.py BUNDLE_DIR OUT_DIR [NATIVE_GAME_BINARY]
 
@@ -282,6 +283,54 @@ def check_scripts(open_page, work, native):
         page.quit()
 
 
+# Where the browser asks leave to read the sensor: counted, and granted.
+ASK_MOTION = """
+window.motionAsked = 0;
+DeviceMotionEvent.requestPermission = () => { window.motionAsked += 1; return Promise.resolve("granted"); };
+"""
+G = 9.80665  # m/s², what the sensor reads for 1 g
+
+
+def check_motion(open_page, work):
+    """In shake mode a grab counts the sensor's shakes as pats: a phone held still adds none, one shaken
+    (1.2 g sideways, past the machine's 0.8 g) adds them: the readings arrive as the engine's samples in g."""
+    page = open_page(os.path.join(work, "profile-motion"), "motion", ASK_MOTION)
+    try:
+        driver = page.driver
+        # Before the page listens: a browser that found no sensor then sends one empty reading and stops.
+        driver.execute_cdp_cmd("Emulation.setSensorOverrideEnabled", {"enabled": True, "type": "accelerometer"})
+
+        def hold(x, y, z):
+            driver.execute_cdp_cmd("Emulation.setSensorOverrideReadings",
+                                   {"type": "accelerometer", "reading": {"xyz": {"x": x, "y": y, "z": z}}})
+
+        # Tilted and held still: 0.6 g and 0.9 g, short of the machine's 0.8 g and 1 g in g, far past them
+        # in m/s² (the unit the browser reads in).
+        hold(0.6 * G, 0.9 * G, 0.3 * G)
+        page.open()
+        if driver.execute_script("return window.motionAsked") != 0:
+            raise AssertionError("the sensor's leave was asked before any touch")
+        page.touch(START_BUTTON)
+        page.wait_screen("modes")
+        if driver.execute_script("return window.motionAsked") != 1:
+            raise AssertionError("the first touch asked the sensor's leave %r times"
+                                 % driver.execute_script("return window.motionAsked"))
+        # The first play's guide shows the grab once all five holes are paid for.
+        kind, got = page.run("press shake\nwait 0.3\n" + "press coin\nwait 0.2\n" * 5 + "press grab\nwait 0.5\ndump still")
+        machine = got.get("still", {}).get("machine", {}) if kind == "ok" else got
+        if kind != "ok" or machine.get("state") != "grabbing" or machine.get("patCount") != 0:
+            raise AssertionError("a grab on a phone held still: %r" % machine)
+        hold(1.2 * G, 0, G)
+        kind, got = page.run("wait 0.5\ndump shaken")
+        pats = got["shaken"]["machine"]["patCount"] if kind == "ok" else got
+        if kind != "ok" or not pats > 0:
+            raise AssertionError("a shaken phone added no pats: %r" % (pats,))
+        page.check_log()
+        print("motion: a shaken phone patted %d times; leave asked once, on the first touch" % pats)
+    finally:
+        page.quit()
+
+
 def main():
     bundle, out = sys.argv[1], sys.argv[2]
     native = sys.argv[3] if len(sys.argv) > 3 else None
@@ -313,6 +362,7 @@ def main():
         check_progress_kept(open_page, work)
         check_storage_refused(open_page, work)
         check_scripts(open_page, work, native)
+        check_motion(open_page, work)
         return 0
     finally:
         server.shutdown()

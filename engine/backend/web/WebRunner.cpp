@@ -1,6 +1,6 @@
 // The page's runner: directories (the writable one loaded from IndexedDB first), the canvas and the renderer,
 // the launch, then a frame per animation frame with the canvas kept to its shown size, visibility as
-// background and foreground, the saves copied to IndexedDB, and the page's shots.
+// background and foreground, the motion sensor, the saves copied to IndexedDB, and the page's shots.
 #include "engine/backend/web/WebRunner.h"
 
 #include <emscripten/emscripten.h>
@@ -11,6 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/web/WebGlCanvas.h"
 #include "engine/backend/web/WebInput.h"
+#include "engine/backend/web/WebMotion.h"
 #include "engine/backend/web/WebQueryFlags.h"
 #include "engine/backend/web/WebScript.h"
 #include "engine/backend/web/WebStorage.h"
@@ -124,6 +125,7 @@ void WebRunner::launch() {
         const double w = std::max(1.0, m_canvas->shownWidth()), h = std::max(1.0, m_canvas->shownHeight());
         return Vec2(float(x * s.width / w), float(y * s.height / h));
     });
+    m_motion = std::make_unique<WebMotion>();
     emscripten_set_visibilitychange_callback(m_storage.get(), EM_FALSE, onVisibility);
     m_script = std::make_unique<WebScript>(m_settings.canvas, [this] { m_canvas->renderer().invalidate(); });
     if (!Application::dispatchLaunchFinished()) {

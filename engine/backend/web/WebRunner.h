@@ -22,6 +22,7 @@ struct WebRunnerSettings {
 
 class WebGlCanvas;
 class WebInput;
+class WebMotion;
 class WebStorage;
 class WebScript;
 
@@ -61,6 +62,7 @@ private:
     WebRunnerSettings m_settings;
     std::unique_ptr<WebGlCanvas> m_canvas;
     std::unique_ptr<WebInput> m_input;
+    std::unique_ptr<WebMotion> m_motion;
     std::unique_ptr<WebStorage> m_storage;
     std::unique_ptr<WebScript> m_script;
     FlagParser m_flags;
