@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/platform/AppDescription.h"
+#include "engine/platform/SavedFiles.h"
 
 namespace eng {
 
@@ -179,6 +180,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         fsync(dirFd);
         ::close(dirFd);
     }
+    SavedFiles::note();
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
 
     // Replaces the file at path with size bytes of data: a temporary file in the same directory,
     // written, flushed, synced and renamed over the old one. False on any failure, with the old
-    // file left untouched.
+    // file left untouched. A save done is noted in SavedFiles.
     static bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
 
     // Creates the directory and its missing parents; true when it exists afterwards.

@@ -25,6 +25,8 @@ public:
     bool parse(int argc, const char* const* argv);
     bool parse(const std::vector<std::string>& args);
     const std::string& error() const { return error_; }
+    // Whether a flag of that name ("--seed") was added.
+    bool has(const std::string& name) const { return find(name) != nullptr; }
     const std::vector<std::string>& positional() const { return positional_; }
 
     // Groups for the help: flags added after setGroup(title) belong to that group (declared

@@ -32,6 +32,19 @@ void addConfigUrlFlag(FlagParser& parser, const std::string& flag, const std::st
     });
 }
 
+void addConfigFlag(FlagParser& parser) {
+    parser.addValue("--config", "KEY=VALUE", "set any configuration value (overrides config.ini)",
+                    [](const std::string& v, std::string& error) {
+                        auto eq = v.find('=');
+                        if (eq == std::string::npos || eq == 0) {
+                            error = "expected KEY=VALUE";
+                            return false;
+                        }
+                        Config::getInstance()->setOverride(v.substr(0, eq), v.substr(eq + 1));
+                        return true;
+                    });
+}
+
 void addPlatformFlags(FlagParser& parser) {
     parser.addValue("--package-dir", "DIR", "the application package (default: \"package\" beside the binary, else ../share/" +
                         AppDescription::current().dataFolder + "/ from it)",
@@ -47,16 +60,7 @@ void addPlatformFlags(FlagParser& parser) {
                         FileUtils::getInstance()->setWritablePath(v);
                         return true;
                     });
-    parser.addValue("--config", "KEY=VALUE", "set any configuration value (overrides config.ini)",
-                    [](const std::string& v, std::string& error) {
-                        auto eq = v.find('=');
-                        if (eq == std::string::npos || eq == 0) {
-                            error = "expected KEY=VALUE";
-                            return false;
-                        }
-                        Config::getInstance()->setOverride(v.substr(0, eq), v.substr(eq + 1));
-                        return true;
-                    });
+    addConfigFlag(parser);
 }
 
 }  // namespace eng

@@ -11,7 +11,7 @@
 #include "Scene/BeginLayer.h"
 #include "DesktopHost.h"
 #include "GameHelp.h"
-#include "GameScriptCommands.h"
+#include "App/GameScriptCommands.h"
 #include "engine/backend/FrameLimit.h"
 #include "engine/backend/Runner.h"
 #include "engine/examples/DemoApp.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SavedFiles.h"
 #include "support/ScopedApp.h"
 #include "support/TempDir.h"
 
@@ -180,6 +181,21 @@ TEST_F(FilesTest, AtomicWriteFailureLeavesOldFileUntouched) {
     auto names = entries(tmp.path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"adir", "keep"}));
+}
+
+// The page copies its writable folder to the browser's storage after a save: only a save that was done
+// asks for that, and many saves ask once until the note is taken.
+TEST_F(FilesTest, DoneSavesAreNotedOnceUntilTaken) {
+    eng::SavedFiles::take();
+    ASSERT_EQ(mkdir(tmp.file("adir").c_str(), 0755), 0);
+    EXPECT_FALSE(FileUtils::writeFileAtomically(tmp.file("adir"), "x", 1));
+    EXPECT_FALSE(FileUtils::writeFileAtomically(tmp.file("nodir/keep"), "x", 1));
+    EXPECT_FALSE(eng::SavedFiles::take()) << "a failed save was noted";
+
+    ASSERT_TRUE(FileUtils::writeFileAtomically(tmp.file("a"), "1", 1));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(tmp.file("b"), "2", 1));
+    EXPECT_TRUE(eng::SavedFiles::take());
+    EXPECT_FALSE(eng::SavedFiles::take()) << "the note outlived its taking";
 }
 
 }  // namespace

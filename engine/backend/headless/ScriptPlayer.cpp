@@ -116,18 +116,18 @@ bool cmdWait(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
 }
 
 // Touch down at the point (design points), one frame, touch up there.
-void tapAt(ScriptContext& ctx, const Vec2& p) {
-    Director* d = Director::getInstance();
-    d->handleTouchBegin(kScriptTouchId, ctx.toWindow(p));
-    ctx.runFrames(1);  // the press shows for one frame
-    d->handleTouchEnd(kScriptTouchId, ctx.toWindow(p));
+bool tapAt(ScriptContext& ctx, const Vec2& p, std::string& error) {
+    Director::getInstance()->handleTouchBegin(kScriptTouchId, ctx.toWindow(p));
+    // The press shows for one frame.
+    return ctx.afterFrames(1, [&ctx, p](std::string&) {
+        Director::getInstance()->handleTouchEnd(kScriptTouchId, ctx.toWindow(p));
+        return true;
+    }, error);
 }
 
 bool cmdTap(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
     Vec2 p;
-    if (!readPoint(line, 0, p, error)) return false;
-    tapAt(ctx, p);
-    return true;
+    return readPoint(line, 0, p, error) && tapAt(ctx, p, error);
 }
 
 // Control names are words a screen chooses: letters, digits, '_', '-' and '.'.
@@ -162,10 +162,7 @@ bool cmdPress(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
     Scene* scene = Director::getInstance()->getRunningScene();
     const ControlMatches found = findControls(scene, name);
     const std::string control = "the control \"" + name + "\"";
-    if (found.shown.size() == 1) {
-        tapAt(ctx, worldCentre(found.shown.front()));
-        return true;
-    }
+    if (found.shown.size() == 1) return tapAt(ctx, worldCentre(found.shown.front()), error);
     if (found.shown.size() > 1) error = control + " is on screen twice";
     else if (!found.hidden.empty()) error = control + " is hidden";
     else error = "no control named \"" + name + "\" on the running screen";
@@ -208,17 +205,14 @@ bool cmdKey(ScriptContext&, const ScriptLine& line, std::string& error) {
 // them to their handlers.
 constexpr double kAnswersWait = 30;
 bool cmdAnswers(ScriptContext& ctx, const ScriptLine&, std::string& error) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kAnswersWait);
-    while (HttpClient::getInstance()->unansweredCount() > 0) {
-        if (std::chrono::steady_clock::now() >= until) {
-            error = std::to_string(HttpClient::getInstance()->unansweredCount()) + " HTTP answers still out after " +
-                    std::to_string(static_cast<int>(kAnswersWait)) + " s";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ctx.runFrames(1);
-    return true;
+    return ctx.afterReady(
+        [] { return HttpClient::getInstance()->unansweredCount() == 0; }, kAnswersWait,
+        [&ctx](std::string& e) { return ctx.afterFrames(1, [](std::string&) { return true; }, e); },
+        [] {
+            return std::to_string(HttpClient::getInstance()->unansweredCount()) + " HTTP answers still out after " +
+                   std::to_string(static_cast<int>(kAnswersWait)) + " s";
+        },
+        error);
 }
 
 bool cmdAccel(ScriptContext& ctx, const ScriptLine& line, std::string& error) {
@@ -264,6 +258,24 @@ ScriptCommands::Check oneOf(std::vector<std::string> words) {
 }
 
 }  // namespace
+
+bool ScriptContext::afterFrames(int frames, const Then& then, std::string& error) {
+    runFrames(frames);
+    return then(error);
+}
+
+bool ScriptContext::afterReady(const std::function<bool()>& ready, double maxSeconds, const Then& then,
+                               const std::function<std::string()>& late, std::string& error) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            error = late();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return then(error);
+}
 
 ScriptCommands& ScriptCommands::instance() {
     static ScriptCommands commands;
@@ -467,15 +479,21 @@ bool ScriptPlayer::loadFile(const std::string& path, std::string& error) {
 bool ScriptPlayer::play(ScriptContext& context, std::string& error) const {
     for (const ScriptLine& line : m_lines) {
         if (context.finished()) return true;
-        const ScriptCommands::Command* command = ScriptCommands::instance().find(line.command);
-        std::string why;
-        if (!command || !command->handler(context, line, why)) {
-            error = "line " + std::to_string(line.number) + ": " + line.command + ": " +
-                    (why.empty() ? "failed" : why);
-            return false;
-        }
+        if (!playLine(context, line, error)) return false;
     }
     return true;
+}
+
+bool ScriptPlayer::playLine(ScriptContext& context, const ScriptLine& line, std::string& error) {
+    const ScriptCommands::Command* command = ScriptCommands::instance().find(line.command);
+    std::string why;
+    if (command && command->handler(context, line, why)) return true;
+    error = lineError(line, why);
+    return false;
+}
+
+std::string ScriptPlayer::lineError(const ScriptLine& line, const std::string& why) {
+    return "line " + std::to_string(line.number) + ": " + line.command + ": " + (why.empty() ? "failed" : why);
 }
 
 }  // namespace eng

@@ -46,6 +46,18 @@ public:
     virtual bool outputPath(const std::string& name, std::string& path, std::string& error) const = 0;
     // True once the game asked to end; the script stops there.
     virtual bool finished() const = 0;
+
+    // What a command does once frames have run or a wait is over: false with a message fails its line.
+    using Then = std::function<bool(std::string& error)>;
+    // Runs the frames, then `then`, and returns what it returned. A run that cannot hold the frames
+    // up (a page's, which the browser paces) plays them later, calls `then` before the script's next
+    // line and returns true here.
+    virtual bool afterFrames(int frames, const Then& then, std::string& error);
+    // Looks, every few milliseconds of real time and running no frames, until ready() holds, then runs
+    // `then`; after maxSeconds of real time fails with late()'s message instead. A page's frames go on
+    // meanwhile, and it returns true here as for afterFrames.
+    virtual bool afterReady(const std::function<bool()>& ready, double maxSeconds, const Then& then,
+                            const std::function<std::string()>& late, std::string& error);
 };
 
 class ScriptCommands {
@@ -100,6 +112,10 @@ public:
     // Plays the lines in order; stops early when the game ends. False with "line N: ..." when
     // a command fails.
     bool play(ScriptContext& context, std::string& error) const;
+    // Plays one line; false with "line N: COMMAND: why" when it fails.
+    static bool playLine(ScriptContext& context, const ScriptLine& line, std::string& error);
+    // The message of a line that failed for the reason, as playLine gives it.
+    static std::string lineError(const ScriptLine& line, const std::string& why);
 
 private:
     std::vector<ScriptLine> m_lines;

@@ -1,5 +1,6 @@
-// The page's runner: directories, the canvas and the renderer, the launch, then a frame per animation frame
-// with the canvas kept to its shown size, visibility as background and foreground, and the page's shots.
+// The page's runner: directories (the writable one loaded from IndexedDB first), the canvas and the renderer,
+// the launch, then a frame per animation frame with the canvas kept to its shown size, visibility as
+// background and foreground, the motion sensor, the saves copied to IndexedDB, and the page's shots.
 #include "engine/backend/web/WebRunner.h"
 
 #include <emscripten/emscripten.h>
@@ -10,9 +11,14 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/web/WebGlCanvas.h"
 #include "engine/backend/web/WebInput.h"
+#include "engine/backend/web/WebMotion.h"
+#include "engine/backend/web/WebQueryFlags.h"
+#include "engine/backend/web/WebScript.h"
+#include "engine/backend/web/WebStorage.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlatformFlags.h"
 #include "engine/scene/Director.h"
 
 EM_JS(void, eng_web_first_frame, (), {
@@ -48,11 +54,14 @@ namespace {
 // The longest step a frame takes: after the page was hidden (no animation frames) time does not jump.
 constexpr double kMaxStep = 0.25;
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (e->hidden)
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* storage) {
+    if (e->hidden) {
         Application::dispatchBackground();
-    else
+        // No frame may come before the page is closed: what was saved goes to IndexedDB now.
+        static_cast<WebStorage*>(storage)->flush();
+    } else {
         Application::dispatchForeground();
+    }
     return EM_FALSE;
 }
 
@@ -61,6 +70,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 WebRunner::WebRunner(WebRunnerSettings settings) : m_settings(std::move(settings)) {
     AppDescription::install(m_settings.app);
     setLogIdentity(m_settings.app.name);
+    addConfigFlag(m_flags);
 }
 
 WebRunner::~WebRunner() = default;
@@ -71,6 +81,10 @@ void WebRunner::fail(const std::string& why) {
 }
 
 bool WebRunner::start() {
+    if (!m_flags.parse(queryFlags(m_flags))) {
+        fail("the page's address: " + m_flags.error());
+        return false;
+    }
     FileUtils* files = FileUtils::getInstance();
     files->setPackagePath(m_settings.packageDirectory);
     files->setWritablePath(m_settings.writableDirectory);
@@ -79,15 +93,24 @@ bool WebRunner::start() {
         fail("no application package: " + files->getPackagePath() + " " + why);
         return false;
     }
+    // The first frame waits for what was stored: a launch before it would start a new player.
+    m_storage = std::make_unique<WebStorage>();
+    m_storage->load(files->getWritablePath(), [this](bool) { launch(); });
+    return true;
+}
+
+void WebRunner::launch() {
+    FileUtils* files = FileUtils::getInstance();
+    std::string why;
     if (!FileUtils::checkWritableDirectory(files->getWritablePath(), why)) {
         fail("no writable folder: " + files->getWritablePath() + " " + why);
-        return false;
+        return;
     }
     std::string error;
     m_canvas = WebGlCanvas::create(m_settings.canvas, error);
     if (!m_canvas) {
         fail(error);
-        return false;
+        return;
     }
     log("WebGL %d: %s", m_canvas->webGlVersion(), m_canvas->renderer().describe().c_str());
     if (beforeLaunch) beforeLaunch(*this);
@@ -102,15 +125,16 @@ bool WebRunner::start() {
         const double w = std::max(1.0, m_canvas->shownWidth()), h = std::max(1.0, m_canvas->shownHeight());
         return Vec2(float(x * s.width / w), float(y * s.height / h));
     });
-    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    m_motion = std::make_unique<WebMotion>();
+    emscripten_set_visibilitychange_callback(m_storage.get(), EM_FALSE, onVisibility);
+    m_script = std::make_unique<WebScript>(m_settings.canvas, [this] { m_canvas->renderer().invalidate(); });
     if (!Application::dispatchLaunchFinished()) {
         fail("the application did not launch");
-        return false;
+        return;
     }
     m_lastFrame = emscripten_get_now() / 1000;
     // 0 frames a second: the browser's animation frames pace the loop; the runner outlives main().
     emscripten_set_main_loop_arg(&WebRunner::frameCallback, this, 0, EM_FALSE);
-    return true;
 }
 
 void WebRunner::frameCallback(void* runner) { static_cast<WebRunner*>(runner)->frame(); }
@@ -129,11 +153,15 @@ void WebRunner::frame() {
     const double dt = std::clamp(now - m_lastFrame, 0.0, kMaxStep);
     m_lastFrame = now;
     d->mainLoop(d->isAnimationStopped() ? 0.0f : float(dt));
+    // Page time goes on in the background too: a script's wait ends there as it would on the device.
+    m_script->frameDone(dt);
     if (d->shouldQuit()) {
+        m_storage->flush();
         emscripten_cancel_main_loop();
         eng_web_quit();
         return;
     }
+    m_storage->flush();
     if (d->isAnimationStopped()) return;
     if (shots) eng_web_answer_shots(m_settings.canvas.c_str());
     if (++m_frames == 1) eng_web_first_frame();

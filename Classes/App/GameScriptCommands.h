@@ -1,4 +1,4 @@
-// The game's own script commands for headless runs.
+// The game's own script commands for scripted runs (headless, and the page's).
 #pragma once
 
 // Adds "dump NAME": writes the profile, the settings and the hub's tables (and every registered

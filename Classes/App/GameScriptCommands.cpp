@@ -1,5 +1,5 @@
 // The game's own script commands for headless runs.
-#include "GameScriptCommands.h"
+#include "App/GameScriptCommands.h"
 
 #include <string>
 
