@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ struct Outcome {
     std::string out;  // standard output and error together
 };
 
-// The program with the arguments, out of the environment's package (its chest items would change the figures).
+// The program with the arguments, without a package (its chest items would change the figures) unless the
+// arguments name one.
 Outcome RunSim(const std::string& args) {
-    const std::string command = "env -u MIREFIN_PACKAGE_DIR " MIREFIN_SIM_BINARY " --no-progress " + args + " 2>&1";
+    const std::string package = args.find("--package") == std::string::npos ? " --no-package " : " ";
+    const std::string command = "env -u MIREFIN_PACKAGE_DIR " MIREFIN_SIM_BINARY " --no-progress" + package + args + " 2>&1";
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -125,9 +128,31 @@ TEST_F(Program, OddsInputsRunWithTheGameReadersTables) {
     }
 }
 
+// With no tables given, the game's own: the package's odds file, named in the report's first line.
+TEST_F(Program, WithoutTablesGivenThePackagesOddsArePlayedAndNamed) {
+    const std::string pkg = MIREFIN_PACKAGE_DIR, odds = pkg + "/GLData.data";
+    const std::string common = " --players 20 --plays 30 --seed 4 --threads 1 --json ";
+    const Outcome byDefault = RunSim("--package " + pkg + common + (m_dir / "a.json").string());
+    const Outcome named = RunSim("--package " + pkg + " --odds-file " + odds + common + (m_dir / "b.json").string());
+    const Outcome none = RunSim(common + (m_dir / "c.json").string());
+    ASSERT_EQ(byDefault.status, 0) << byDefault.out;
+    ASSERT_EQ(named.status, 0) << named.out;
+    ASSERT_EQ(none.status, 0) << none.out;
+    EXPECT_EQ(byDefault.out.rfind("tables: " + odds + " (the package's);", 0), 0u) << byDefault.out;
+    EXPECT_EQ(none.out.rfind("tables: built-in;", 0), 0u) << none.out;
+    const auto read = [this](const char* name) {
+        std::ifstream in(m_dir / name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto zones = [](const std::string& json) { return json.substr(json.find("\"zones\":")); };
+    EXPECT_EQ(zones(read("a.json")), zones(read("b.json")));
+    EXPECT_NE(zones(read("a.json")), zones(read("c.json")));
+}
+
 // Ctrl-C ends a long run with the table of what was played, marked as stopped.
 TEST_F(Program, AnInterruptReportsWhatWasPlayed) {
     const std::string command = "env -u MIREFIN_PACKAGE_DIR timeout --preserve-status -s INT 0.5 " MIREFIN_SIM_BINARY
+                                " --no-package"
                                 " --no-progress --zone all --players 1000000 --plays 100000 --gold 100000000 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -13,11 +13,13 @@ const char* const kUsage =
     "usage: mirefin-sim [options]\n"
     "Plays many players through the machine's own rules and reports what the odds tables do to them.\n"
     "\n"
-    "tables (the built-in defaults unless given):\n"
-    "  --odds-file FILE      a local odds file (GLData.data layout)\n"
+    "tables (the package's, as the game plays them, unless given; the first line of the report names them):\n"
+    "  --odds-file FILE      a local odds file (GLData.data layout); default the package's GLData.data\n"
     "  --answer FILE         an odds answer as the server sends it (\"|\" text); over --odds-file when both\n"
-    "  --package DIR         the package whose chest items (BoxItem.xml) and book (RewardResInfo.xml) pay;\n"
-    "                        default $MIREFIN_PACKAGE_DIR; without one, chests and book lines pay nothing\n"
+    "  --package DIR         the package whose odds (GLData.data), chest items (BoxItem.xml) and book\n"
+    "                        (RewardResInfo.xml) are used; default $MIREFIN_PACKAGE_DIR, else the one beside\n"
+    "                        the program (package/, ../share/mirefin/, or the build tree's)\n"
+    "  --no-package          none: the built-in odds tables, and chests and book lines pay nothing\n"
     "players:\n"
     "  --zone Z              0..3 or all (default 0)\n"
     "  --players N           players per zone (default 1000)\n"
@@ -98,6 +100,10 @@ std::string ParseArgs(int argc, char** argv, Options& o) {
         }
         if (arg == "--no-progress") {
             o.progress = false;
+            continue;
+        }
+        if (arg == "--no-package") {
+            o.noPackage = true;
             continue;
         }
         static const std::string_view kValued[] = {

@@ -5,7 +5,9 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 namespace simtool {
 namespace {
@@ -58,6 +60,22 @@ std::string ReadPackage(const std::string& dir, sim::SimConfig& config) {
     config.book.clear();
     for (const auto& [line, l] : lines) config.book.push_back(l);
     return {};
+}
+
+}  // namespace simtool
+
+namespace simtool {
+
+std::string FindPackage() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    const fs::path dir = self.parent_path();
+    for (const fs::path& candidate : {dir / "package", dir / ".." / "share" / "mirefin", dir / ".." / ".." / "package"})
+        if (fs::is_regular_file(candidate / "BoxItem.xml", error) && fs::is_regular_file(candidate / "GLData.data", error))
+            return fs::weakly_canonical(candidate, error).string();
+    return "";
 }
 
 }  // namespace simtool

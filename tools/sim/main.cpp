@@ -67,13 +67,21 @@ int main(int argc, char** argv) {
     sim::SimConfig& c = o.config;
     if (std::string e = sim::CheckConfig(c); !e.empty()) return Fail(e);
 
+    if (o.noPackage) o.packageDir.clear();
+    else if (o.packageDir.empty()) o.packageDir = simtool::FindPackage();
     std::string tables = "built-in";
+    // The game plays the package's odds file when no server answers: so does a run given no other.
+    bool packageOdds = false;
+    if (o.oddsFile.empty() && o.answerFile.empty() && !o.packageDir.empty()) {
+        o.oddsFile = o.packageDir + (o.packageDir.back() == '/' ? "" : "/") + "GLData.data";
+        packageOdds = true;
+    }
     if (!o.oddsFile.empty()) {
         std::vector<unsigned char> bytes;
         if (!ReadPrefix(o.oddsFile, kMaxOddsFileBytes, bytes)) return Fail("cannot read odds file " + o.oddsFile);
         if (std::string e = sim::ReadOddsFile(c.tables, bytes.data(), bytes.size()); !e.empty())
             return Fail(o.oddsFile + ": " + e);
-        tables = o.oddsFile;
+        tables = o.oddsFile + (packageOdds ? " (the package's)" : "");
     }
     if (!o.answerFile.empty()) {
         std::vector<unsigned char> bytes;
