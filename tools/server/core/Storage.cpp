@@ -43,8 +43,8 @@ constexpr const char* kUploadColumns =
 
 }  // namespace
 
-std::unique_ptr<Storage> Storage::Open(const std::string& target, std::string& error) {
-    std::unique_ptr<SqlConnection> db = OpenDatabase(target, error);
+std::unique_ptr<Storage> Storage::Open(const std::string& target, std::string& error, bool evenIfDown) {
+    std::unique_ptr<SqlConnection> db = OpenDatabase(target, error, evenIfDown);
     if (!db) return nullptr;
     return std::unique_ptr<Storage>(new Storage(std::move(db)));
 }
