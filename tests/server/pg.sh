@@ -2,10 +2,11 @@
 # A throwaway PostgreSQL 15 cluster for the server's tests, from Debian's postgresql package.
 #   pg.sh start DIR   initdb in DIR, start on a free loopback port, write DIR/conninfo
 #   pg.sh stop DIR    stop it (whatever state it is in) and remove DIR
+#   pg.sh halt DIR    stop it, keeping its data;  pg.sh resume DIR: start it again on the port it had
 # The server refuses to run as root, so as root the cluster belongs to an unprivileged system user.
 set -euo pipefail
 cmd=${1:-} dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop|halt|resume DIR" >&2; exit 2; }
 bin=/usr/lib/postgresql/15/bin
 [ -x "$bin/initdb" ] || { echo "PostgreSQL 15 is not installed ($bin/initdb): scripts/deps.sh test installs it" >&2; exit 1; }
 
@@ -25,6 +26,13 @@ stop() {
 
 case "$cmd" in
   stop) stop ;;
+  halt) "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null ;;
+  resume)
+    port=$(sed -n 's/.*port=\([0-9]*\).*/\1/p' "$dir/conninfo")
+    "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 30 \
+      -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='' -c fsync=off -c max_connections=200" \
+      start >/dev/null
+    ;;
   start)
     stop
     mkdir -p "$dir"
@@ -49,5 +57,5 @@ case "$cmd" in
     [ -n "$started" ] || { echo "pg.sh: PostgreSQL did not start" >&2; exit 1; }
     echo "host=127.0.0.1 port=$port user=mirefin dbname=postgres" >"$dir/conninfo"
     ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|halt|resume DIR" >&2; exit 2 ;;
 esac

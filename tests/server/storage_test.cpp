@@ -236,6 +236,32 @@ TEST_P(StorageTest, ALargeGroupKeepsEachUploadWhole) {
     EXPECT_EQ(*snapshot[0][0], "dev\t\n\\\r7");
 }
 
+// The duplicate lookup across the sizes where a statement's hashes run out or spill over: a fresh group finds
+// none, the same bytes again find every one, also with one unseen body among them.
+TEST_P(StorageTest, TheDuplicateLookupFindsEveryRepeatWhateverTheGroupSize) {
+    Migrate();
+    int64_t n = 0;
+    auto group = [&](size_t size) {
+        server::WriteBatch batch;
+        for (size_t i = 0; i < size; ++i) batch.uploads.push_back({7000, "p", kBody + std::to_string(n++)});
+        return batch;
+    };
+    for (size_t size : {1u, 64u, 65u}) {
+        SCOPED_TRACE(size);
+        const server::WriteBatch fresh = group(size);
+        std::vector<int64_t> ids;
+        std::string error;
+        ASSERT_TRUE(storage->Commit(fresh, &ids, error)) << error;
+        for (int64_t id : ids) EXPECT_FALSE(storage->Upload(id)->duplicate);
+        server::WriteBatch again = fresh;
+        again.uploads.push_back({7001, "p", kBody + "unseen" + std::to_string(size)});
+        ASSERT_TRUE(storage->Commit(again, &ids, error)) << error;
+        ASSERT_EQ(ids.size(), size + 1);
+        for (size_t i = 0; i < size; ++i) EXPECT_TRUE(storage->Upload(ids[i])->duplicate) << i;
+        EXPECT_FALSE(storage->Upload(ids.back())->duplicate);
+    }
+}
+
 TEST_P(StorageTest, ABatchThatFailsLeavesNothing) {
     Migrate();
     ASSERT_TRUE(storage->Exec("DROP TABLE upload_refusals"));

@@ -31,7 +31,8 @@ constexpr const char* kUsageCommands =
 constexpr const char* kUsageOptions =
     "options:\n"
     "  --database D        an SQLite file (default mirefin-server.db) or PostgreSQL: postgresql://... or a conninfo\n"
-    "  --spool FILE        uploads kept while the database is unreachable (default: the SQLite file + .spool)\n"
+    "  --spool FILE        uploads kept while the database is unreachable (default: the SQLite file + .spool);\n"
+    "                      FILE.odds keeps the odds version served, so PostgreSQL may be away at the start\n"
     "  --odds-file FILE    the package's GLData.data, version 1 of a fresh database (default: package/ beside\n"
     "                      the binary, or $MIREFIN_PACKAGE_DIR)\n"
     "  --game-listen HOST:PORT       the game's services (default 127.0.0.1:8080; port 0: any free one)\n"
@@ -182,7 +183,8 @@ int Serve(const Args& a) {
     std::string error;
     if (!s.Start(error)) return Fail(error);
     std::cerr << "mirefin-server: game on " << s.gamePort() << ", operator on " << s.operatorPort() << "\n";
-    AnnounceSetup(*page, s.operatorOrigins().front());
+    // Without the database there are no operators to look up; the setup link waits for the next start.
+    if (!s.waitingForDatabase()) AnnounceSetup(*page, s.operatorOrigins().front());
     int got = 0;
     sigwait(&signals, &got);
     s.Stop();

@@ -1,6 +1,17 @@
 #include "server/GameService.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
+
+#include "server/Odds.h"
 
 namespace server {
 
@@ -47,8 +58,72 @@ bool IsPlayerId(std::string_view text) {
     return true;
 }
 
-GameService::GameService(Storage& storage, Ingest& ingest, Clock clock)
-    : m_storage(storage), m_ingest(ingest), m_clock(std::move(clock)) {}
+std::string KeptOddsPath(const std::string& spoolPath) { return spoolPath + ".odds"; }
+
+bool WriteKeptOdds(const std::string& path, const OddsVersion& version, std::string& error) {
+    const std::string text = "version " + std::to_string(version.version) + "\nhash " + AnswerHash(version.answer) +
+                             "\n" + version.answer;
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t at = 0;
+    while (at < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+    }
+    const bool written = at == text.size() && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<OddsVersion> ReadKeptOdds(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "no kept odds version in " + path;
+        return std::nullopt;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t first = text.find('\n');
+    const size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
+    OddsVersion v;
+    if (second == std::string::npos || text.rfind("version ", 0) != 0 || text.compare(first + 1, 5, "hash ") != 0) {
+        error = path + " is not a kept odds version";
+        return std::nullopt;
+    }
+    const std::string number = text.substr(8, first - 8);
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v.version);
+    v.hash = text.substr(first + 6, second - first - 6);
+    v.answer = text.substr(second + 1);
+    if (ec != std::errc() || end != number.data() + number.size() || v.version < 1 || v.hash != AnswerHash(v.answer) ||
+        CheckAnswer(v.answer)) {
+        error = path + " is not whole: its version, hash or answer does not check";
+        return std::nullopt;
+    }
+    return v;
+}
+
+GameService::GameService(Storage& storage, Ingest& ingest, Clock clock, std::string keptOdds, Log log)
+    : m_storage(storage), m_ingest(ingest), m_clock(std::move(clock)), m_keptOdds(std::move(keptOdds)),
+      m_log(std::move(log)) {}
+
+void GameService::Seed(OddsVersion version) {
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    m_keptVersion = version.version;
+    m_keptHash = version.hash;
+    m_cached = std::move(version);
+    m_cachedAt = std::chrono::steady_clock::now() - kCacheFor;  // the database is asked at the first request
+}
 
 void GameService::Handle(HttpRequest request, Reply reply) {
     const std::string_view target(request.target);
@@ -72,6 +147,21 @@ std::optional<OddsVersion> GameService::Latest() {
     if (!m_cached || now - m_cachedAt >= kCacheFor) {
         if (std::optional<OddsVersion> latest = m_storage.LatestOdds()) m_cached = std::move(latest);
         m_cachedAt = now;
+        // A new version (or the first read) is kept before it is served; a failure is said once, and again
+        // once it works.
+        if (m_cached && !m_keptOdds.empty() &&
+            (m_cached->version != m_keptVersion || m_cached->hash != m_keptHash)) {
+            std::string error;
+            if (WriteKeptOdds(m_keptOdds, *m_cached, error)) {
+                m_keptVersion = m_cached->version;
+                m_keptHash = m_cached->hash;
+                if (m_keepFailing && m_log) m_log("odds: version " + std::to_string(m_keptVersion) + " kept in " + m_keptOdds);
+                m_keepFailing = false;
+            } else if (!m_keepFailing) {
+                m_keepFailing = true;
+                if (m_log) m_log("odds: cannot keep the served version (" + error + ")");
+            }
+        }
     }
     return m_cached;
 }

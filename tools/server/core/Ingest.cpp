@@ -15,8 +15,8 @@ std::string Count(uint64_t n, const char* what) {
 
 }  // namespace
 
-Ingest::Ingest(Storage& storage, std::string spoolPath, Log log)
-    : m_storage(storage), m_spool(std::move(spoolPath)), m_log(std::move(log)) {
+Ingest::Ingest(Storage& storage, std::string spoolPath, Log log, Connect connect)
+    : m_storage(storage), m_spool(std::move(spoolPath)), m_log(std::move(log)), m_connect(std::move(connect)) {
     if (const uint64_t torn = m_spool.DropTornTail()) {
         Say("spool " + m_spool.path() + ": a record torn at its end (" + std::to_string(torn) +
             " bytes, never acknowledged) dropped");
@@ -106,8 +106,10 @@ void Ingest::Committed() {
 void Ingest::Write(WriteBatch batch, std::vector<Done> done) {
     std::lock_guard<std::mutex> lock(m_writing);
     std::string error;
-    const bool spooled = !Replay(error);
-    if (spooled) CommitFailed(error);
+    if (m_connect && m_connect(error)) m_connect = nullptr;
+    // Not ready yet: a streak of failures only once something waits to be stored.
+    const bool spooled = m_connect || !Replay(error);
+    if (spooled && (!m_connect || !batch.empty())) CommitFailed(error);
     if (batch.empty()) return;
     if (!spooled && m_storage.Commit(batch, nullptr, error)) {
         Committed();

@@ -21,8 +21,13 @@ public:
     // Called on the writer thread: 200 once committed or spooled, 503 when neither held.
     using Done = std::function<void(int status)>;
 
-    // Drops a torn tail of the spool (logged) before the thread starts.
-    Ingest(Storage& storage, std::string spoolPath, Log log = {});
+    // Makes the storage ready (connects, migrates) at a start without the database; true once it is. Tried
+    // before each write, and once a second while nothing arrives, until it succeeds.
+    using Connect = std::function<bool(std::string& error)>;
+
+    // Drops a torn tail of the spool (logged) before the thread starts. Given a connect, everything goes to
+    // the spool until it succeeds.
+    Ingest(Storage& storage, std::string spoolPath, Log log = {}, Connect connect = {});
     ~Ingest();
     Ingest(const Ingest&) = delete;
     Ingest& operator=(const Ingest&) = delete;
@@ -51,6 +56,7 @@ private:
     Storage& m_storage;
     Spool m_spool;
     Log m_log;
+    Connect m_connect;  // under m_writing: unset once the storage is ready
     std::mutex m_writing;  // one Write at a time: the thread's, or a test's
     // Under m_writing: commits failing, with the uploads spooled and answered 503 meanwhile; nothing held (the
     // spool failing too), with the uploads answered 503 and the records of requests lost meanwhile.

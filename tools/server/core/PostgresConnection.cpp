@@ -111,7 +111,9 @@ bool AppendBinaryValue(std::string& out, const SqlValue& v, Oid type) {
 
 class PostgresConnection final : public SqlConnection {
 public:
-    explicit PostgresConnection(PGconn* conn) : m_conn(conn) { SetUpSession(); }
+    explicit PostgresConnection(PGconn* conn) : m_conn(conn) {
+        if (healthy()) SetUpSession();
+    }
     ~PostgresConnection() override { PQfinish(m_conn); }
 
     Dialect dialect() const override { return Dialect::Postgres; }
@@ -291,13 +293,34 @@ void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo, std::string& error) {
+std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo, std::string& error, bool evenIfDown) {
+    // A target that is no conninfo at all never comes up: it is refused now, whatever evenIfDown says.
+    char* parseError = nullptr;
+    if (PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError)) {
+        PQconninfoFree(options);
+    } else {
+        error = std::string("cannot connect to PostgreSQL: ") + (parseError ? parseError : "out of memory");
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        PQfreemem(parseError);
+        return nullptr;
+    }
     PGconn* conn = PQconnectdb(conninfo.c_str());
+    if (!conn) {
+        error = "cannot connect to PostgreSQL: out of memory";
+        return nullptr;
+    }
     if (PQstatus(conn) != CONNECTION_OK) {
         error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);
         while (!error.empty() && error.back() == '\n') error.pop_back();
-        PQfinish(conn);
-        return nullptr;
+        // libpq's hint goes on a line of its own; a log line and a refusal are one line.
+        for (size_t at = error.find('\n'); at != std::string::npos; at = error.find('\n', at)) {
+            const size_t next = error.find_first_not_of(" \t", at + 1);
+            error.replace(at, (next == std::string::npos ? error.size() : next) - at, " ");
+        }
+        if (!evenIfDown) {
+            PQfinish(conn);
+            return nullptr;
+        }
     }
     // "relation already exists, skipping" and the like are not the operator's business.
     PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);

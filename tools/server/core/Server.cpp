@@ -1,6 +1,8 @@
 #include "server/Server.h"
 
 #include <boost/asio/ip/address.hpp>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +15,14 @@
 #include "server/TlsContext.h"
 
 namespace server {
+
+bool SpoolTakesAppends(const std::string& path) {
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
 
 std::unique_ptr<Storage> OpenMigrated(const std::string& database, std::string& error) {
     std::unique_ptr<Storage> storage = Storage::Open(database, error);
@@ -91,6 +101,53 @@ bool NormalOrigin(const std::string& text, std::string& origin) {
 
 Server::Server(ServerOptions options) : m_options(std::move(options)) {}
 
+bool Server::OpenReady(const Clock& clock, std::string& error) {
+    if (!m_storage) {
+        m_storage = OpenMigrated(m_options.database, error);
+        if (!m_storage) return false;
+    } else if (Storage::MigrateResult migrated = m_storage->Migrate(); !migrated.ok) {
+        error = migrated.error;
+        return false;
+    }
+    if (!EnsureFirstVersion(*m_storage, m_options.oddsFile, clock(), error)) return false;
+    if (m_storage->Reparse(false) < 0) {
+        error = "cannot parse the stored uploads again";
+        return false;
+    }
+    return true;
+}
+
+bool Server::ConnectLate(const Clock& clock, std::string& error) {
+    if (!m_storage->Healthy() && !m_storage->Reconnect()) {
+        error = "the database cannot be reached";
+        return false;
+    }
+    if (!m_connected) {
+        m_connected = true;
+        Say("storage: connected to the database");
+    }
+    // Each failure past the connection is said once, until it changes.
+    auto failed = [&](const std::string& why) {
+        error = why;
+        if (why != m_lateError) Say("storage: " + why);
+        m_lateError = why;
+        return false;
+    };
+    const Storage::MigrateResult migrated = m_storage->Migrate();
+    if (!migrated.ok) return failed("cannot migrate: " + migrated.error);
+    if (!m_migrated) {
+        m_migrated = true;
+        Say("storage: schema version " + std::to_string(migrated.from) +
+            (migrated.to == migrated.from ? " is the latest" : " migrated to " + std::to_string(migrated.to)));
+    }
+    std::string why;
+    if (!EnsureFirstVersion(*m_storage, m_options.oddsFile, clock(), why)) return failed(why);
+    if (m_storage->Reparse(false) < 0) return failed("cannot parse the stored uploads again");
+    Say("storage: ready; the spool is replayed and uploads are committed again");
+    m_waiting = false;
+    return true;
+}
+
 Server::~Server() { Stop(); }
 
 bool Server::Start(std::string& error) {
@@ -128,18 +185,32 @@ bool Server::Start(std::string& error) {
                 " listens on every address: name where browsers reach the page with --operator-origin https://HOST:PORT";
         return false;
     }
-    m_storage = OpenMigrated(m_options.database, error);
-    if (!m_storage) return false;
     const Clock clock = SystemClock(m_options.clockOffset);
-    if (!EnsureFirstVersion(*m_storage, m_options.oddsFile, clock(), error)) return false;
-    const int reparsed = m_storage->Reparse(false);
-    if (reparsed < 0) {
-        error = "cannot parse the stored uploads again";
+    // PostgreSQL away at the start: with a spool to keep uploads in, the server starts without it.
+    std::string down;
+    if (IsPostgresTarget(m_options.database) && SpoolTakesAppends(m_options.spool)) {
+        m_storage = Storage::Open(m_options.database, down, true);
+        if (m_storage && !m_storage->Healthy()) m_waiting = true;
+    }
+    Ingest::Connect connect;
+    std::optional<OddsVersion> kept;
+    if (m_waiting) {
+        std::string why;
+        kept = ReadKeptOdds(KeptOddsPath(m_options.spool), why);
+        Say("storage: " + down + "; started without the database: uploads go to the spool " + m_options.spool + ", " +
+            (kept ? "odds are served from the kept version " + std::to_string(kept->version)
+                  : "odds requests are answered 404 (" + why + ")") +
+            ", until it is reachable");
+        connect = [this, clock](std::string& why) { return ConnectLate(clock, why); };
+    } else if (!OpenReady(clock, error)) {
         return false;
     }
-    m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool, m_options.log);
-    m_service = std::make_unique<GameService>(*m_storage, *m_ingest, clock);
+    m_ingest = std::make_unique<Ingest>(*m_storage, m_options.spool, m_options.log, std::move(connect));
+    m_service = std::make_unique<GameService>(*m_storage, *m_ingest, clock,
+                                              m_options.spool.empty() ? "" : KeptOddsPath(m_options.spool), m_options.log);
     GameService* service = m_service.get();
+    if (kept) service->Seed(std::move(*kept));
+    if (!m_waiting) service->Latest();  // kept from the start, for a start without the database
     ListenLimits gameLimits = m_options.limits;
     if (gameLimits.connections <= 0) gameLimits.connections = DefaultConnectionLimit(kOperatorConnections);
     m_game = std::make_unique<HttpListener>(

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,8 +58,18 @@ public:
     // The operator page's origins, once started; the first is the one its links use.
     const std::vector<std::string>& operatorOrigins() const { return m_origins; }
     Storage& storage() { return *m_storage; }
+    // Started without the database (PostgreSQL away) and not ready yet: uploads go to the spool.
+    bool waitingForDatabase() const { return m_waiting; }
 
 private:
+    // Opens (when not yet), migrates, makes version 1, parses again what an older parser left.
+    bool OpenReady(const Clock& clock, std::string& error);
+    // The same on the writer thread, once the database is reachable after a start without it; each step logged.
+    bool ConnectLate(const Clock& clock, std::string& error);
+    void Say(const std::string& line) {
+        if (m_options.log) m_options.log(line);
+    }
+
     ServerOptions m_options;
     std::unique_ptr<Storage> m_storage;
     std::unique_ptr<Ingest> m_ingest;
@@ -69,7 +80,13 @@ private:
     std::vector<std::string> m_origins;
     std::vector<std::thread> m_threads;
     bool m_stopped = false;
+    std::atomic<bool> m_waiting{false};
+    bool m_connected = false, m_migrated = false;  // the writer thread's, while waiting
+    std::string m_lateError;
 };
+
+// The spool file can be opened for appending (made when absent).
+bool SpoolTakesAppends(const std::string& path);
 
 // Opens and migrates, for the commands that work on the database alone. Null with one line in error.
 std::unique_ptr<Storage> OpenMigrated(const std::string& database, std::string& error);

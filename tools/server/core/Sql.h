@@ -57,7 +57,12 @@ public:
 };
 
 // "postgresql://..." / "postgres://..." or a conninfo with "=" in it opens PostgreSQL; anything else is a
-// path of an SQLite file. Null, with the reason in error, when it cannot be opened.
-std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error);
+// path of an SQLite file. Null, with the reason in error, when it cannot be opened. evenIfDown: a PostgreSQL
+// server that cannot be reached still gives a connection, unhealthy (the reason in error), that reconnect()
+// brings up once the server is back.
+std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error, bool evenIfDown = false);
+
+// Whether OpenDatabase takes the target for PostgreSQL.
+bool IsPostgresTarget(const std::string& target);
 
 }  // namespace server

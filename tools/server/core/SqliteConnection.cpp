@@ -14,7 +14,7 @@
 
 namespace server {
 
-std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo, std::string& error);
+std::unique_ptr<SqlConnection> OpenPostgres(const std::string& conninfo, std::string& error, bool evenIfDown);
 
 namespace {
 
@@ -212,15 +212,15 @@ private:
     std::unordered_map<std::string, std::string> m_insertSql;  // table, row count and columns -> the statement
 };
 
+}  // namespace
+
 bool IsPostgresTarget(const std::string& target) {
     return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0 ||
            target.find('=') != std::string::npos;
 }
 
-}  // namespace
-
-std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error) {
-    if (IsPostgresTarget(target)) return OpenPostgres(target, error);
+std::unique_ptr<SqlConnection> OpenDatabase(const std::string& target, std::string& error, bool evenIfDown) {
+    if (IsPostgresTarget(target)) return OpenPostgres(target, error, evenIfDown);
     sqlite3* db = nullptr;
     // No mutex of SQLite's own: the storage lets one thread at a time at the connection, and a lock taken
     // for every bind of every value cost a seventh of the writer's time.

@@ -43,8 +43,8 @@ constexpr const char* kUploadColumns =
 
 }  // namespace
 
-std::unique_ptr<Storage> Storage::Open(const std::string& target, std::string& error) {
-    std::unique_ptr<SqlConnection> db = OpenDatabase(target, error);
+std::unique_ptr<Storage> Storage::Open(const std::string& target, std::string& error, bool evenIfDown) {
+    std::unique_ptr<SqlConnection> db = OpenDatabase(target, error, evenIfDown);
     if (!db) return nullptr;
     return std::unique_ptr<Storage>(new Storage(std::move(db)));
 }
@@ -262,22 +262,44 @@ bool Storage::InsertUploads(const std::vector<IncomingUpload>& uploads, std::vec
     hashes.reserve(uploads.size());
     for (const auto& p : prepared) hashes.push_back(p->hash);
 
-    // The newest stored time of each hash: a statement of a fixed width, the last hash repeated to fill it.
-    constexpr size_t kHashesAStatement = 64;
+    // The newest stored time of each hash, by one prepared statement whatever the group's size: PostgreSQL
+    // takes all the hashes as one array (hex digits, nothing to quote in its text form); SQLite, which has no
+    // arrays, a list of a fixed width, the last hash repeated to fill it.
     std::unordered_map<std::string, int64_t> newest;
-    std::string seenSql = "SELECT body_hash, MAX(time) FROM uploads WHERE body_hash IN (";
-    for (size_t i = 1; i <= kHashesAStatement; ++i) seenSql += (i > 1 ? ", $" : "$") + std::to_string(i);
-    seenSql += ") GROUP BY body_hash";
-    for (size_t first = 0; first < hashes.size(); first += kHashesAStatement) {
-        std::vector<SqlValue> some;
-        some.reserve(kHashesAStatement);
-        for (size_t i = 0; i < kHashesAStatement; ++i) some.emplace_back(hashes[std::min(first + i, hashes.size() - 1)]);
-        SqlResult seen = m_db->exec(seenSql, some);
+    auto collect = [&](const std::string& sql, const std::vector<SqlValue>& params) {
+        SqlResult seen = m_db->exec(sql, params);
         if (!seen) {
             error = seen.error;
             return false;
         }
-        for (const SqlRow& row : seen.rows) newest[Text(row[0])] = ColumnInt(row[1]);
+        for (const SqlRow& row : seen.rows)
+            if (row[1]) newest[Text(row[0])] = ColumnInt(row[1]);  // NULL: never stored
+        return true;
+    };
+    if (m_db->dialect() == Dialect::Postgres) {
+        std::string array = "{";
+        for (const std::string& h : hashes) array.append(array.size() > 1 ? "," : "").append(h);
+        array += "}";
+        // One probe of the (hash, time) index for each hash, its newest entry: a plan that needs no statistics.
+        // "body_hash = ANY($1)" is planned by the column's statistics, which an empty table's ANALYZE does not
+        // make, and without them PostgreSQL takes 64 hashes for most of the table and scans it.
+        if (!collect("SELECT hash, (SELECT MAX(time) FROM uploads WHERE body_hash = hash) FROM unnest($1::text[]) AS hash",
+                     {std::move(array)}))
+            return false;
+    } else {
+        constexpr size_t kHashesAStatement = 64;
+        static const std::string seenSql = [] {
+            std::string sql = "SELECT body_hash, MAX(time) FROM uploads WHERE body_hash IN (";
+            for (size_t i = 1; i <= kHashesAStatement; ++i) sql += (i > 1 ? ", $" : "$") + std::to_string(i);
+            return sql + ") GROUP BY body_hash";
+        }();
+        for (size_t first = 0; first < hashes.size(); first += kHashesAStatement) {
+            std::vector<SqlValue> some;
+            some.reserve(kHashesAStatement);
+            for (size_t i = 0; i < kHashesAStatement; ++i)
+                some.emplace_back(hashes[std::min(first + i, hashes.size() - 1)]);
+            if (!collect(seenSql, some)) return false;
+        }
     }
 
     if (!NewIds("uploads", uploads.size(), ids, error)) return false;

@@ -118,8 +118,8 @@ inline constexpr int64_t kDuplicateWindowSeconds = 600;
 
 class Storage {
 public:
-    // Opens (and creates an SQLite file); does not migrate.
-    static std::unique_ptr<Storage> Open(const std::string& target, std::string& error);
+    // Opens (and creates an SQLite file); does not migrate. evenIfDown: see OpenDatabase.
+    static std::unique_ptr<Storage> Open(const std::string& target, std::string& error, bool evenIfDown = false);
 
     struct MigrateResult {
         bool ok = false;
