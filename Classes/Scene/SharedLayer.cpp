@@ -82,9 +82,11 @@ SharedLayer::~SharedLayer() {
 
 std::string SharedLayer::DefaultMessage() {
     const std::string key(ConfigDefaults::kShareLink);
-    const std::string link =
-        eng::Config::getInstance()->getString(key, std::string(ConfigDefaults::defaultFor(ConfigDefaults::kShareLink)));
-    return link + GBK2UTF8(kInvitation);
+    const std::string fallback(ConfigDefaults::defaultFor(ConfigDefaults::kShareLink));
+    const std::string link = eng::Config::getInstance()->getString(key, fallback);
+    // The built-in link is a loopback placeholder: no friend could open it, so a text without a link
+    // of the operator's own carries the invitation alone.
+    return (link == fallback ? std::string() : link) + GBK2UTF8(kInvitation);
 }
 
 void SharedLayer::addControtWithType(SharedType type) {

@@ -146,12 +146,12 @@ TEST_F(ShareScreens, EachTargetShowsItsTitleAndButtonsAndSendsTheEditedTextUnder
         EXPECT_FLOAT_EQ(sendBox.getMaxX(), 310);
         EXPECT_FLOAT_EQ(sendBox.getMinY(), cancelBox.getMinY());
 
-        // The box above the middle holds the link of the configuration and the invitation; the
-        // player takes the invitation's last character away and types after it.
+        // The box above the middle holds the invitation, without the configuration's built-in
+        // placeholder link; the player takes the invitation's last character away and types after it.
         eng::EditBox* text = share->GetEditBox();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(Box(text), (eng::Rect{160 - 134, 340 - 70, 268, 140}));
-        const std::string link(ConfigDefaults::defaultFor(ConfigDefaults::kShareLink));
+        const std::string link;  // no share link of the operator's own
         EXPECT_EQ(text->getText(), link + kInvitation);
         EXPECT_TRUE(text->isFocused());  // a script types into it at once
         tap(text);
