@@ -334,20 +334,11 @@ def check_motion(open_page, work):
 def main():
     bundle, out = sys.argv[1], sys.argv[2]
     native = sys.argv[3] if len(sys.argv) > 3 else None
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        print("skipped: python3-selenium is not installed")
+    tools = page_smoke.browser_tools(bundle)
+    if tools is None:
         return SKIP
-    if not browser or not os.access(driver_path, os.X_OK):
-        print("skipped: chromium or chromium-driver is not installed")
-        return SKIP
-    for name in ("index.html", "mirefin.js", "mirefin.wasm", "mirefin.data"):
-        if not os.path.isfile(os.path.join(bundle, name)):
-            raise SystemExit("no %s in %s: build the page with scripts/web.sh" % (name, bundle))
+    webdriver, driver_path, browser = tools
+    from selenium.webdriver.chrome.service import Service
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
                                              functools.partial(RecordingHandler, directory=bundle))

@@ -187,22 +187,32 @@ def check_page(webdriver, service, browser, base, shots, webgl, work):
             driver.quit()
 
 
-def main():
-    bundle, shots = sys.argv[1], sys.argv[2]
+def browser_tools(bundle):
+    """Selenium's webdriver module, chromedriver's path and Chromium's, once the built page is found to be
+    whole; None (after saying why) when the machine has no browser to drive."""
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
     try:
         from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
     except ImportError:
         print("skipped: python3-selenium is not installed")
-        return SKIP
+        return None
     if not browser or not os.access(driver_path, os.X_OK):
         print("skipped: chromium or chromium-driver is not installed")
-        return SKIP
+        return None
     for name in ("index.html", "mirefin.js", "mirefin.wasm", "mirefin.data"):
         if not os.path.isfile(os.path.join(bundle, name)):
             raise SystemExit("no %s in %s: build the page with scripts/web.sh" % (name, bundle))
+    return webdriver, driver_path, browser
+
+
+def main():
+    bundle, shots = sys.argv[1], sys.argv[2]
+    tools = browser_tools(bundle)
+    if tools is None:
+        return SKIP
+    webdriver, driver_path, browser = tools
+    from selenium.webdriver.chrome.service import Service
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
                                              functools.partial(BundleHandler, directory=bundle))
